@@ -1,0 +1,4 @@
+#ifndef KIRSARAIDCONFIG_H
+#define KIRSARAIDCONFIG_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef KIRSARAIDDEVICE_H
+#define KIRSARAIDDEVICE_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef KIRSARAIDEVENTS_H
+#define KIRSARAIDEVENTS_H
+
+#endif

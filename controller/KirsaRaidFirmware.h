@@ -1,0 +1,4 @@
+#ifndef KIRSARAIDFIRMWARE_H
+#define KIRSARAIDFIRMWARE_H
+
+#endif
