@@ -1,0 +1,57 @@
+// kv900-emuctl: sends one command to a running emulator and prints its reply.
+// Exit status 0 when the emulator answered "ok", 1 otherwise.
+#include "emulator/control/ControlClient.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void _printUsage(FILE *pOut)
+{
+    std::fprintf(pOut,
+                 "usage: kv900-emuctl --control SOCKET COMMAND [ARG...]\n"
+                 "Sends COMMAND to the emulator listening on SOCKET and prints its reply.\n"
+                 "\"kv900-emuctl --control SOCKET help\" lists the commands.\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string szSocket;
+    int nFirst = 1;
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        _printUsage(stdout);
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--control") == 0) {
+        szSocket = argv[2];
+        nFirst = 3;
+    } else if (argc >= 2 && std::strncmp(argv[1], "--control=", 10) == 0) {
+        szSocket = argv[1] + 10;
+        nFirst = 2;
+    }
+    if (szSocket.empty() || nFirst >= argc) {
+        _printUsage(stderr);
+        return 1;
+    }
+    std::string szRequest;
+    for (int n = nFirst; n < argc; ++n) {
+        // A line break would smuggle a second command into the request.
+        if (std::strpbrk(argv[n], "\r\n") != nullptr) {
+            std::fprintf(stderr, "kv900-emuctl: argument %d contains a line break\n", n - nFirst + 1);
+            return 1;
+        }
+        szRequest += (n > nFirst ? " " : "") + std::string(argv[n]);
+    }
+    std::string szError;
+    const auto reply = kv900emu::sendControlRequest(szSocket, szRequest, szError);
+    if (!reply) {
+        std::fprintf(stderr, "kv900-emuctl: %s\n", szError.c_str());
+        return 1;
+    }
+    std::printf("%s\n", reply->c_str());
+    return kv900emu::isOkReply(*reply) ? 0 : 1;
+}

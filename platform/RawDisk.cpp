@@ -1,0 +1,330 @@
+#include "platform/RawDisk.h"
+#include "platform/BlockDevices.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Identities under which KV900 enclosures present their volumes.
+struct ScsiIdentity {
+    const char *szVendor;      // sysfs device/vendor, compared without case, blanks trimmed
+    const char *szModelPrefix; // start of sysfs device/model, compared without case
+};
+constexpr ScsiIdentity st_scsiIdentities[] = {
+    {"KIRSA", "KV900"},
+    {"KV900", ""},
+};
+
+struct UsbIdentity {
+    unsigned nVendor;
+    unsigned nProduct;
+};
+constexpr UsbIdentity st_usbIdentities[] = {
+    {0x0900, 0x1D6B},
+};
+
+constexpr size_t kDirectAlignment = 4096;
+
+std::mutex st_attachMutex;
+std::map<std::string, RawDeviceFactory> st_attached;
+
+std::string trimmed(std::string text)
+{
+    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
+    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notBlank));
+    text.erase(std::find_if(text.rbegin(), text.rend(), notBlank).base(), text.end());
+    return text;
+}
+
+std::string upper(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string readSysfsValue(const fs::path &path)
+{
+    std::ifstream in(path);
+    std::string value;
+    std::getline(in, value);
+    return trimmed(value);
+}
+
+bool matchesScsiIdentity(const fs::path &disk)
+{
+    const std::string szVendor = upper(readSysfsValue(disk / "device" / "vendor"));
+    const std::string szModel = upper(readSysfsValue(disk / "device" / "model"));
+    if (szVendor.empty())
+        return false;
+    for (const ScsiIdentity &id : st_scsiIdentities) {
+        if (szVendor == id.szVendor && szModel.rfind(id.szModelPrefix, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The nearest USB device above the disk decides; farther ancestors are hubs.
+bool matchesUsbIdentity(const fs::path &disk)
+{
+    std::error_code ec;
+    fs::path dir = fs::canonical(disk / "device", ec);
+    if (ec)
+        return false;
+    for (int nLevel = 0; nLevel < 16 && dir.has_relative_path(); ++nLevel, dir = dir.parent_path()) {
+        if (!fs::exists(dir / "idVendor", ec) || !fs::exists(dir / "idProduct", ec))
+            continue;
+        const unsigned long nVendor = std::strtoul(readSysfsValue(dir / "idVendor").c_str(), nullptr, 16);
+        const unsigned long nProduct = std::strtoul(readSysfsValue(dir / "idProduct").c_str(), nullptr, 16);
+        for (const UsbIdentity &id : st_usbIdentities) {
+            if (nVendor == id.nVendor && nProduct == id.nProduct)
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// Device numbers ("major:minor") of every mounted filesystem.
+std::set<std::string> mountedDevices(const std::string &mountInfoPath)
+{
+    std::set<std::string> devices;
+    std::ifstream in(mountInfoPath);
+    std::string szLine;
+    while (std::getline(in, szLine)) {
+        std::istringstream fields(szLine);
+        std::string szId, szParent, szDevice;
+        fields >> szId >> szParent >> szDevice;
+        if (!szDevice.empty())
+            devices.insert(szDevice);
+        // Filesystems such as btrfs report an anonymous number; their source names the disk.
+        const size_t nSeparator = szLine.find(" - ");
+        if (nSeparator == std::string::npos)
+            continue;
+        std::istringstream tail(szLine.substr(nSeparator + 3));
+        std::string szType, szSource;
+        tail >> szType >> szSource;
+        struct stat st {};
+        if (szSource.rfind("/dev/", 0) == 0 && ::stat(szSource.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
+            devices.insert(std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev)));
+    }
+    return devices;
+}
+
+// A block device (disk, partition or a device stacked on them) holds a mounted filesystem.
+bool holdsMounted(const fs::path &dir, const std::set<std::string> &mounted, int nDepth)
+{
+    if (nDepth > 8)
+        return true; // deeper stacks than this are not expected; stay away from them
+    if (mounted.count(readSysfsValue(dir / "dev")))
+        return true;
+    std::error_code ec;
+    for (const auto &holder : fs::directory_iterator(dir / "holders", ec)) {
+        if (holdsMounted(holder.path(), mounted, nDepth + 1))
+            return true;
+    }
+    for (const auto &child : fs::directory_iterator(dir, ec)) {
+        if (fs::exists(child.path() / "partition", ec) && holdsMounted(child.path(), mounted, nDepth + 1))
+            return true;
+    }
+    return false;
+}
+
+class FileRawDevice final : public RawDevice {
+public:
+    FileRawDevice(int fd, bool bDirect) : m_fd(fd), m_bDirect(bDirect) {}
+    ~FileRawDevice() override { ::close(m_fd); }
+    FileRawDevice(const FileRawDevice &) = delete;
+    FileRawDevice &operator=(const FileRawDevice &) = delete;
+
+    ssize_t readAt(void *buffer, size_t length, uint64_t offset) override
+    {
+        if (!m_bDirect)
+            return retry([&] { return ::pread(m_fd, buffer, length, static_cast<off_t>(offset)); });
+        Bounce bounce(length);
+        if (!bounce.data)
+            return -1;
+        const ssize_t nRead = retry([&] { return ::pread(m_fd, bounce.data, bounce.size, static_cast<off_t>(offset)); });
+        if (nRead > 0)
+            std::memcpy(buffer, bounce.data, std::min(length, static_cast<size_t>(nRead)));
+        return nRead < 0 ? nRead : std::min(static_cast<ssize_t>(length), nRead);
+    }
+
+    ssize_t writeAt(const void *buffer, size_t length, uint64_t offset) override
+    {
+        if (!m_bDirect)
+            return retry([&] { return ::pwrite(m_fd, buffer, length, static_cast<off_t>(offset)); });
+        Bounce bounce(length);
+        if (!bounce.data || bounce.size != length)
+            return -1; // direct I/O moves whole sectors; a partial sector would clobber its tail
+        std::memcpy(bounce.data, buffer, length);
+        return retry([&] { return ::pwrite(m_fd, bounce.data, length, static_cast<off_t>(offset)); });
+    }
+
+private:
+    // O_DIRECT needs a buffer aligned to the page; lengths are whole sectors.
+    struct Bounce {
+        explicit Bounce(size_t length)
+            : size((length + 511) / 512 * 512),
+              data(std::aligned_alloc(kDirectAlignment, (size + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment))
+        {
+        }
+        ~Bounce() { std::free(data); }
+        Bounce(const Bounce &) = delete;
+        Bounce &operator=(const Bounce &) = delete;
+        size_t size;
+        void *data;
+    };
+
+    template <typename Io>
+    static ssize_t retry(Io io)
+    {
+        ssize_t n;
+        do {
+            n = io();
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    int m_fd;
+    bool m_bDirect;
+};
+
+} // namespace
+
+bool isValidNodePattern(const std::string &pattern)
+{
+    int nConversions = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%')
+            continue;
+        if (i + 1 >= pattern.size())
+            return false;
+        const char next = pattern[++i];
+        if (next == '%')
+            continue;
+        if (next != 'd')
+            return false;
+        ++nConversions;
+    }
+    return nConversions == 1;
+}
+
+std::vector<std::string> enclosureDiskNames(const std::string &sysBlockDir, const std::string &mountInfoPath)
+{
+    const std::set<std::string> mounted = mountedDevices(mountInfoPath);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(sysBlockDir, ec)) {
+        const fs::path disk = entry.path();
+        if (!matchesScsiIdentity(disk) && !matchesUsbIdentity(disk))
+            continue;
+        if (holdsMounted(disk, mounted, 0))
+            continue;
+        names.push_back(disk.filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    if (names.size() > static_cast<size_t>(kRawDeviceNodeCount))
+        names.resize(kRawDeviceNodeCount);
+    return names;
+}
+
+std::string rawDeviceNodePath(int n)
+{
+    if (n < 0 || n >= kRawDeviceNodeCount)
+        return {};
+    if (const char *pattern = std::getenv("KIRSA_RAW_DEVICE_PATTERN"); pattern && *pattern) {
+        char szPath[4096];
+        int nLength = -1;
+        if (isValidNodePattern(pattern))
+            nLength = std::snprintf(szPath, sizeof szPath, pattern, n);
+        if (nLength > 0 && static_cast<size_t>(nLength) < sizeof szPath)
+            return szPath;
+        // Said once per run: discovery asks for every node twice per scan.
+        static std::once_flag st_warned;
+        std::call_once(st_warned, [] {
+            std::fprintf(stderr, "KIRSA_RAW_DEVICE_PATTERN must be a path with exactly one %%d and no other %% "
+                                 "conversion; it is ignored and the enclosure disks are scanned.\n");
+        });
+    }
+    const std::vector<std::string> names = enclosureDiskNames("/sys/block", "/proc/self/mountinfo");
+    if (static_cast<size_t>(n) >= names.size())
+        return {};
+    return "/dev/" + names[static_cast<size_t>(n)];
+}
+
+std::unique_ptr<RawDevice> openRawDevice(const std::string &path)
+{
+    if (path.empty())
+        return nullptr;
+    {
+        RawDeviceFactory factory;
+        {
+            std::lock_guard<std::mutex> guard(st_attachMutex);
+            const auto it = st_attached.find(path);
+            if (it != st_attached.end())
+                factory = it->second;
+        }
+        if (factory)
+            return factory();
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    bool bDirect = false;
+    if (::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode)) {
+        // Replies must come from the chip, not from the page cache.
+        const int nFlags = ::fcntl(fd, F_GETFL);
+        if (nFlags < 0 || ::fcntl(fd, F_SETFL, nFlags | O_DIRECT) < 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        bDirect = true;
+    }
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<FileRawDevice>(fd, bDirect);
+}
+
+void attachRawDevice(const std::string &path, RawDeviceFactory factory)
+{
+    std::lock_guard<std::mutex> guard(st_attachMutex);
+    st_attached[path] = std::move(factory);
+}
+
+void detachRawDevice(const std::string &path)
+{
+    std::lock_guard<std::mutex> guard(st_attachMutex);
+    st_attached.erase(path);
+}
+
+void detachAllRawDevices()
+{
+    std::lock_guard<std::mutex> guard(st_attachMutex);
+    st_attached.clear();
+}
+
+} // namespace platform

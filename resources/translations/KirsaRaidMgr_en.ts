@@ -1,0 +1,572 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>CKirsaRaidAPI</name>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>OK button</source>
+        <translation>OK button</translation>
+    </message>
+    <message>
+        <source>Disk</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Unused</source>
+        <translation>Unused</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>RAID and Disk Information</source>
+        <translation>RAID and Disk Information</translation>
+    </message>
+    <message>
+        <source>Event Log Viewer</source>
+        <translation>Event Log Viewer</translation>
+    </message>
+    <message>
+        <source>Basic RAID Configuration</source>
+        <translation>Basic RAID Configuration</translation>
+    </message>
+    <message>
+        <source>SMART Information</source>
+        <translation>SMART Information</translation>
+    </message>
+    <message>
+        <source>Email Notification and Event Settings</source>
+        <translation>Email Notification and Event Settings</translation>
+    </message>
+    <message>
+        <source>Advanced RAID Configuration</source>
+        <translation>Advanced RAID Configuration</translation>
+    </message>
+    <message>
+        <source>Firmware Information</source>
+        <translation>Firmware Information</translation>
+    </message>
+    <message>
+        <source>System Information</source>
+        <translation>System Information</translation>
+    </message>
+    <message>
+        <source>No Controller</source>
+        <translation>No Controller</translation>
+    </message>
+    <message>
+        <source>Configure RAID</source>
+        <translation>Configure RAID</translation>
+    </message>
+    <message>
+        <source>Support Password</source>
+        <translation>Support Password</translation>
+    </message>
+    <message>
+        <source>New Volume</source>
+        <translation>New Volume</translation>
+    </message>
+    <message>
+        <source>No RAID!</source>
+        <translation>No RAID!</translation>
+    </message>
+    <message>
+        <source>Spare</source>
+        <translation>Spare</translation>
+    </message>
+    <message>
+        <source>One button Backup Settings</source>
+        <translation>One button Backup Settings</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>Bad</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>RAID Settings</source>
+        <translation>RAID Settings</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Apply the specified RAID configuration...</source>
+        <translation>Apply the specified RAID configuration...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified RAID configuration...</source>
+        <translation>Cancel the specified RAID configuration...</translation>
+    </message>
+    <message>
+        <source>The previous RAID Configuration has not finished yet.
+Please do it again when the previous RAID Configuration has finished.</source>
+        <translation>The previous RAID Configuration has not finished yet.
+Please do it again when the previous RAID Configuration has finished.</translation>
+    </message>
+    <message>
+        <source>The deleted RAID(s) have the password.
+You could NOT uncheck it and should enter the password.</source>
+        <translation>The deleted RAID(s) have the password.
+You could NOT uncheck it and should enter the password.</translation>
+    </message>
+    <message>
+        <source>Please enter the following characters for the password.</source>
+        <translation>Please enter the following characters for the password.</translation>
+    </message>
+    <message>
+        <source>Please enter the password of the deleted RAID(s) before doing the RAID configuration.</source>
+        <translation>Please enter the password of the deleted RAID(s) before doing the RAID configuration.</translation>
+    </message>
+    <message>
+        <source>The password is wrong. Please enter the correct password for the deleted RAID(s).</source>
+        <translation>The password is wrong. Please enter the correct password for the deleted RAID(s).</translation>
+    </message>
+    <message>
+        <source>The password is too long. Please enter at most 8 characters for the password.</source>
+        <translation>The password is too long. Please enter at most 8 characters for the password.</translation>
+    </message>
+    <message>
+        <source>RAID 0</source>
+        <translation>RAID 0</translation>
+    </message>
+    <message>
+        <source>RAID 1</source>
+        <translation>RAID 1</translation>
+    </message>
+    <message>
+        <source>LARGE</source>
+        <translation>LARGE</translation>
+    </message>
+    <message>
+        <source>RAID 3</source>
+        <translation>RAID 3</translation>
+    </message>
+    <message>
+        <source>CLONE</source>
+        <translation>CLONE</translation>
+    </message>
+    <message>
+        <source>RAID 5</source>
+        <translation>RAID 5</translation>
+    </message>
+    <message>
+        <source>RAID 10</source>
+        <translation>RAID 10</translation>
+    </message>
+    <message>
+        <source>DELETE ALL RAID</source>
+        <translation>DELETE ALL RAID</translation>
+    </message>
+    <message>
+        <source>Broken</source>
+        <translation>Broken</translation>
+    </message>
+    <message>
+        <source>Degraded</source>
+        <translation>Degraded</translation>
+    </message>
+    <message>
+        <source>Rebuilding</source>
+        <translation>Rebuilding</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Expansion</source>
+        <translation>Expansion</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Raid Name</source>
+        <translation>Raid Name</translation>
+    </message>
+    <message>
+        <source>Raid Level</source>
+        <translation>Raid Level</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>Disk No.</source>
+        <translation>Disk No.</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>A member disk is plugged in.</source>
+        <translation>A member disk is plugged in.</translation>
+    </message>
+    <message>
+        <source>A member disk is unplugged.</source>
+        <translation>A member disk is unplugged.</translation>
+    </message>
+    <message>
+        <source>The disk is plugged in.</source>
+        <translation>The disk is plugged in.</translation>
+    </message>
+    <message>
+        <source>The disk is unplugged.</source>
+        <translation>The disk is unplugged.</translation>
+    </message>
+    <message>
+        <source> is in NORMAL state.</source>
+        <translation> is in NORMAL state.</translation>
+    </message>
+    <message>
+        <source> is in DEGRADED state.</source>
+        <translation> is in DEGRADED state.</translation>
+    </message>
+    <message>
+        <source> is in BROKEN state.</source>
+        <translation> is in BROKEN state.</translation>
+    </message>
+    <message>
+        <source> is in REBUILDING state.</source>
+        <translation> is in REBUILDING state.</translation>
+    </message>
+    <message>
+        <source> is in Backup state.</source>
+        <translation> is in Backup state.</translation>
+    </message>
+    <message>
+        <source> has been rebuilt successfully.</source>
+        <translation> has been rebuilt successfully.</translation>
+    </message>
+    <message>
+        <source> is created.</source>
+        <translation> is created.</translation>
+    </message>
+    <message>
+        <source> is deleted.</source>
+        <translation> is deleted.</translation>
+    </message>
+    <message>
+        <source>The rebuilding process is suspended.</source>
+        <translation>The rebuilding process is suspended.</translation>
+    </message>
+    <message>
+        <source>The voltage is abnormal.</source>
+        <translation>The voltage is abnormal.</translation>
+    </message>
+    <message>
+        <source>The fan speed is abnormal.</source>
+        <translation>The fan speed is abnormal.</translation>
+    </message>
+    <message>
+        <source>The temperature is abnormal.</source>
+        <translation>The temperature is abnormal.</translation>
+    </message>
+    <message>
+        <source>This disk has the following error(s):</source>
+        <translation>This disk has the following error(s):</translation>
+    </message>
+    <message>
+        <source>Access Disk Signature Error</source>
+        <translation>Access Disk Signature Error</translation>
+    </message>
+    <message>
+        <source>Initialize RAID Info Sector Error</source>
+        <translation>Initialize RAID Info Sector Error</translation>
+    </message>
+    <message>
+        <source>PIO Read Error</source>
+        <translation>PIO Read Error</translation>
+    </message>
+    <message>
+        <source>PIO Write Error</source>
+        <translation>PIO Write Error</translation>
+    </message>
+    <message>
+        <source>Read Disk Log Error</source>
+        <translation>Read Disk Log Error</translation>
+    </message>
+    <message>
+        <source>Read Disk SMART Info Error</source>
+        <translation>Read Disk SMART Info Error</translation>
+    </message>
+    <message>
+        <source>Disk Damage Error</source>
+        <translation>Disk Damage Error</translation>
+    </message>
+    <message>
+        <source>Bad Sector Error</source>
+        <translation>Bad Sector Error</translation>
+    </message>
+    <message>
+        <source>Page 0 is NULL Member</source>
+        <translation>Page 0 is NULL Member</translation>
+    </message>
+    <message>
+        <source>Page 1 is NULL Member</source>
+        <translation>Page 1 is NULL Member</translation>
+    </message>
+    <message>
+        <source>Page 0 Damage Error</source>
+        <translation>Page 0 Damage Error</translation>
+    </message>
+    <message>
+        <source>Page 1 Damage Error</source>
+        <translation>Page 1 Damage Error</translation>
+    </message>
+    <message>
+        <source>Access Page 0 RAID Info Sector Error</source>
+        <translation>Access Page 0 RAID Info Sector Error</translation>
+    </message>
+    <message>
+        <source>Access Page 1 RAID Info Sector Error</source>
+        <translation>Access Page 1 RAID Info Sector Error</translation>
+    </message>
+    <message>
+        <source>Raw Read Error Rate</source>
+        <translation>Raw Read Error Rate</translation>
+    </message>
+    <message>
+        <source>Spin up Time</source>
+        <translation>Spin up Time</translation>
+    </message>
+    <message>
+        <source>Start/Stop Count</source>
+        <translation>Start/Stop Count</translation>
+    </message>
+    <message>
+        <source>Reallocated sectors Count</source>
+        <translation>Reallocated sectors Count</translation>
+    </message>
+    <message>
+        <source>Seek Error Rate</source>
+        <translation>Seek Error Rate</translation>
+    </message>
+    <message>
+        <source>Power-On Hours</source>
+        <translation>Power-On Hours</translation>
+    </message>
+    <message>
+        <source>Spin Retry Count</source>
+        <translation>Spin Retry Count</translation>
+    </message>
+    <message>
+        <source>Device Power Cycle Count</source>
+        <translation>Device Power Cycle Count</translation>
+    </message>
+    <message>
+        <source>Airflow Temperature</source>
+        <translation>Airflow Temperature</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Hardware ECC recovered</source>
+        <translation>Hardware ECC recovered</translation>
+    </message>
+    <message>
+        <source>Current Pending Sector Count</source>
+        <translation>Current Pending Sector Count</translation>
+    </message>
+    <message>
+        <source>Uncorrectable Sector Count</source>
+        <translation>Uncorrectable Sector Count</translation>
+    </message>
+    <message>
+        <source>UltraDMA CRC Error Count</source>
+        <translation>UltraDMA CRC Error Count</translation>
+    </message>
+    <message>
+        <source>Write Error Rate (Multi Zone Error Rate)</source>
+        <translation>Write Error Rate (Multi Zone Error Rate)</translation>
+    </message>
+    <message>
+        <source>Data Address Mark Errors</source>
+        <translation>Data Address Mark Errors</translation>
+    </message>
+</context>
+<context>
+    <name>EmailPage</name>
+    <message>
+        <source>RAID in broken mode</source>
+        <translation>RAID in broken mode</translation>
+    </message>
+    <message>
+        <source>Rebuilding process fails</source>
+        <translation>Rebuilding process fails</translation>
+    </message>
+    <message>
+        <source>Data Read/write fails</source>
+        <translation>Data Read/write fails</translation>
+    </message>
+    <message>
+        <source>RAID in degrade mode</source>
+        <translation>RAID in degrade mode</translation>
+    </message>
+    <message>
+        <source>The temperature is abnormal</source>
+        <translation>The temperature is abnormal</translation>
+    </message>
+    <message>
+        <source>The voltage is abnormal</source>
+        <translation>The voltage is abnormal</translation>
+    </message>
+    <message>
+        <source>The fan speed is abnormal</source>
+        <translation>The fan speed is abnormal</translation>
+    </message>
+    <message>
+        <source>Disk unplugged</source>
+        <translation>Disk unplugged</translation>
+    </message>
+    <message>
+        <source>A RAID is deleted</source>
+        <translation>A RAID is deleted</translation>
+    </message>
+    <message>
+        <source>Disk Inserted</source>
+        <translation>Disk Inserted</translation>
+    </message>
+    <message>
+        <source>Rebuilding process finishes</source>
+        <translation>Rebuilding process finishes</translation>
+    </message>
+    <message>
+        <source>A new RAID is created</source>
+        <translation>A new RAID is created</translation>
+    </message>
+</context>
+<context>
+    <name>RaidDiskPage</name>
+    <message>
+        <source>Model Name</source>
+        <translation>Model Name</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>Firmware Version</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>Unused Capacity</source>
+        <translation>Unused Capacity</translation>
+    </message>
+    <message>
+        <source>RAID Level</source>
+        <translation>RAID Level</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Plugged Member(s)</source>
+        <translation>Plugged Member(s)</translation>
+    </message>
+</context>
+<context>
+    <name>Smtp</name>
+    <message>
+        <source>No recipient address is given.</source>
+        <translation>No recipient address is given.</translation>
+    </message>
+    <message>
+        <source>The SMTP server sent an oversized reply.</source>
+        <translation>The SMTP server sent an oversized reply.</translation>
+    </message>
+    <message>
+        <source>The SMTP server accepted none of the recipients:
+
+</source>
+        <translation>The SMTP server accepted none of the recipients:
+
+</translation>
+    </message>
+    <message>
+        <source>The SMTP server offers no encrypted connection, so the password was not sent.</source>
+        <translation>The SMTP server offers no encrypted connection, so the password was not sent.</translation>
+    </message>
+    <message>
+        <source>The SMTP server closed the connection.</source>
+        <translation>The SMTP server closed the connection.</translation>
+    </message>
+    <message>
+        <source>The secure connection to the SMTP server failed: %1</source>
+        <translation>The secure connection to the SMTP server failed: %1</translation>
+    </message>
+    <message>
+        <source>Cannot reach the SMTP server %1: %2</source>
+        <translation>Cannot reach the SMTP server %1: %2</translation>
+    </message>
+    <message>
+        <source>The SMTP server did not answer within %1 seconds.</source>
+        <translation>The SMTP server did not answer within %1 seconds.</translation>
+    </message>
+    <message>
+        <source>Unexpected reply from SMTP server:
+
+</source>
+        <translation>Unexpected reply from SMTP server:
+
+</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,572 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja">
+<context>
+    <name>CKirsaRaidAPI</name>
+    <message>
+        <source>Version</source>
+        <translation>バージョン</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>OK button</source>
+        <translation>OK ボタン</translation>
+    </message>
+    <message>
+        <source>Disk</source>
+        <translation>ディスク</translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation>コントローラー</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>ポート</translation>
+    </message>
+    <message>
+        <source>Unused</source>
+        <translation>未使用</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>構成</translation>
+    </message>
+    <message>
+        <source>RAID and Disk Information</source>
+        <translation>RAID とディスクの情報</translation>
+    </message>
+    <message>
+        <source>Event Log Viewer</source>
+        <translation>イベントログ ビューアー</translation>
+    </message>
+    <message>
+        <source>Basic RAID Configuration</source>
+        <translation>基本 RAID 構成</translation>
+    </message>
+    <message>
+        <source>SMART Information</source>
+        <translation>SMART 情報</translation>
+    </message>
+    <message>
+        <source>Email Notification and Event Settings</source>
+        <translation>メール通知とイベントの設定</translation>
+    </message>
+    <message>
+        <source>Advanced RAID Configuration</source>
+        <translation>詳細 RAID 構成</translation>
+    </message>
+    <message>
+        <source>Firmware Information</source>
+        <translation>ファームウェア情報</translation>
+    </message>
+    <message>
+        <source>System Information</source>
+        <translation>システム情報</translation>
+    </message>
+    <message>
+        <source>No Controller</source>
+        <translation>コントローラーがありません</translation>
+    </message>
+    <message>
+        <source>Configure RAID</source>
+        <translation>RAID を構成</translation>
+    </message>
+    <message>
+        <source>Support Password</source>
+        <translation>パスワードを使用</translation>
+    </message>
+    <message>
+        <source>New Volume</source>
+        <translation>新しいボリューム</translation>
+    </message>
+    <message>
+        <source>No RAID!</source>
+        <translation>RAID がありません!</translation>
+    </message>
+    <message>
+        <source>Spare</source>
+        <translation>スペア</translation>
+    </message>
+    <message>
+        <source>One button Backup Settings</source>
+        <translation>ワンボタン バックアップの設定</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>不良</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>コピー元</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>コピー先</translation>
+    </message>
+    <message>
+        <source>RAID Settings</source>
+        <translation>RAID の設定</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>適用(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>キャンセル(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Apply the specified RAID configuration...</source>
+        <translation>指定した RAID 構成を適用します...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified RAID configuration...</source>
+        <translation>指定した RAID 構成を取り消します...</translation>
+    </message>
+    <message>
+        <source>The previous RAID Configuration has not finished yet.
+Please do it again when the previous RAID Configuration has finished.</source>
+        <translation>前回の RAID 構成がまだ完了していません。
+前回の構成が完了してから、もう一度実行してください。</translation>
+    </message>
+    <message>
+        <source>The deleted RAID(s) have the password.
+You could NOT uncheck it and should enter the password.</source>
+        <translation>削除する RAID にはパスワードが設定されています。
+チェックを外すことはできません。パスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>Please enter the following characters for the password.</source>
+        <translation>パスワードには次の文字を使用してください。</translation>
+    </message>
+    <message>
+        <source>Please enter the password of the deleted RAID(s) before doing the RAID configuration.</source>
+        <translation>RAID を構成する前に、削除する RAID のパスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>The password is wrong. Please enter the correct password for the deleted RAID(s).</source>
+        <translation>パスワードが正しくありません。削除する RAID の正しいパスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>The password is too long. Please enter at most 8 characters for the password.</source>
+        <translation>パスワードが長すぎます。8 文字以内で入力してください。</translation>
+    </message>
+    <message>
+        <source>RAID 0</source>
+        <translation>RAID 0</translation>
+    </message>
+    <message>
+        <source>RAID 1</source>
+        <translation>RAID 1</translation>
+    </message>
+    <message>
+        <source>LARGE</source>
+        <translation>LARGE</translation>
+    </message>
+    <message>
+        <source>RAID 3</source>
+        <translation>RAID 3</translation>
+    </message>
+    <message>
+        <source>CLONE</source>
+        <translation>CLONE</translation>
+    </message>
+    <message>
+        <source>RAID 5</source>
+        <translation>RAID 5</translation>
+    </message>
+    <message>
+        <source>RAID 10</source>
+        <translation>RAID 10</translation>
+    </message>
+    <message>
+        <source>DELETE ALL RAID</source>
+        <translation>すべての RAID を削除</translation>
+    </message>
+    <message>
+        <source>Broken</source>
+        <translation>故障</translation>
+    </message>
+    <message>
+        <source>Degraded</source>
+        <translation>縮退</translation>
+    </message>
+    <message>
+        <source>Rebuilding</source>
+        <translation>再構築中</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Expansion</source>
+        <translation>拡張</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>バックアップ</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>番号</translation>
+    </message>
+    <message>
+        <source>Raid Name</source>
+        <translation>RAID 名</translation>
+    </message>
+    <message>
+        <source>Raid Level</source>
+        <translation>RAID レベル</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>容量</translation>
+    </message>
+    <message>
+        <source>Disk No.</source>
+        <translation>ディスク番号</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>A member disk is plugged in.</source>
+        <translation>メンバー ディスクが接続されました。</translation>
+    </message>
+    <message>
+        <source>A member disk is unplugged.</source>
+        <translation>メンバー ディスクが取り外されました。</translation>
+    </message>
+    <message>
+        <source>The disk is plugged in.</source>
+        <translation>ディスクが接続されました。</translation>
+    </message>
+    <message>
+        <source>The disk is unplugged.</source>
+        <translation>ディスクが取り外されました。</translation>
+    </message>
+    <message>
+        <source> is in NORMAL state.</source>
+        <translation> は正常な状態です。</translation>
+    </message>
+    <message>
+        <source> is in DEGRADED state.</source>
+        <translation> は縮退状態です。</translation>
+    </message>
+    <message>
+        <source> is in BROKEN state.</source>
+        <translation> は故障状態です。</translation>
+    </message>
+    <message>
+        <source> is in REBUILDING state.</source>
+        <translation> は再構築中です。</translation>
+    </message>
+    <message>
+        <source> is in Backup state.</source>
+        <translation> はバックアップ中です。</translation>
+    </message>
+    <message>
+        <source> has been rebuilt successfully.</source>
+        <translation> の再構築が完了しました。</translation>
+    </message>
+    <message>
+        <source> is created.</source>
+        <translation> が作成されました。</translation>
+    </message>
+    <message>
+        <source> is deleted.</source>
+        <translation> が削除されました。</translation>
+    </message>
+    <message>
+        <source>The rebuilding process is suspended.</source>
+        <translation>再構築が中断されました。</translation>
+    </message>
+    <message>
+        <source>The voltage is abnormal.</source>
+        <translation>電圧が異常です。</translation>
+    </message>
+    <message>
+        <source>The fan speed is abnormal.</source>
+        <translation>ファンの回転数が異常です。</translation>
+    </message>
+    <message>
+        <source>The temperature is abnormal.</source>
+        <translation>温度が異常です。</translation>
+    </message>
+    <message>
+        <source>This disk has the following error(s):</source>
+        <translation>このディスクには次のエラーがあります:</translation>
+    </message>
+    <message>
+        <source>Access Disk Signature Error</source>
+        <translation>ディスク シグネチャのアクセス エラー</translation>
+    </message>
+    <message>
+        <source>Initialize RAID Info Sector Error</source>
+        <translation>RAID 情報セクターの初期化エラー</translation>
+    </message>
+    <message>
+        <source>PIO Read Error</source>
+        <translation>PIO 読み取りエラー</translation>
+    </message>
+    <message>
+        <source>PIO Write Error</source>
+        <translation>PIO 書き込みエラー</translation>
+    </message>
+    <message>
+        <source>Read Disk Log Error</source>
+        <translation>ディスク ログの読み取りエラー</translation>
+    </message>
+    <message>
+        <source>Read Disk SMART Info Error</source>
+        <translation>ディスク SMART 情報の読み取りエラー</translation>
+    </message>
+    <message>
+        <source>Disk Damage Error</source>
+        <translation>ディスク損傷エラー</translation>
+    </message>
+    <message>
+        <source>Bad Sector Error</source>
+        <translation>不良セクター エラー</translation>
+    </message>
+    <message>
+        <source>Page 0 is NULL Member</source>
+        <translation>ページ 0 にメンバーがありません</translation>
+    </message>
+    <message>
+        <source>Page 1 is NULL Member</source>
+        <translation>ページ 1 にメンバーがありません</translation>
+    </message>
+    <message>
+        <source>Page 0 Damage Error</source>
+        <translation>ページ 0 の損傷エラー</translation>
+    </message>
+    <message>
+        <source>Page 1 Damage Error</source>
+        <translation>ページ 1 の損傷エラー</translation>
+    </message>
+    <message>
+        <source>Access Page 0 RAID Info Sector Error</source>
+        <translation>ページ 0 の RAID 情報セクターのアクセス エラー</translation>
+    </message>
+    <message>
+        <source>Access Page 1 RAID Info Sector Error</source>
+        <translation>ページ 1 の RAID 情報セクターのアクセス エラー</translation>
+    </message>
+    <message>
+        <source>Raw Read Error Rate</source>
+        <translation>リード エラー レート</translation>
+    </message>
+    <message>
+        <source>Spin up Time</source>
+        <translation>スピンアップ時間</translation>
+    </message>
+    <message>
+        <source>Start/Stop Count</source>
+        <translation>スタート/ストップ回数</translation>
+    </message>
+    <message>
+        <source>Reallocated sectors Count</source>
+        <translation>代替処理済みのセクター数</translation>
+    </message>
+    <message>
+        <source>Seek Error Rate</source>
+        <translation>シーク エラー レート</translation>
+    </message>
+    <message>
+        <source>Power-On Hours</source>
+        <translation>使用時間</translation>
+    </message>
+    <message>
+        <source>Spin Retry Count</source>
+        <translation>スピンアップ再試行回数</translation>
+    </message>
+    <message>
+        <source>Device Power Cycle Count</source>
+        <translation>電源投入回数</translation>
+    </message>
+    <message>
+        <source>Airflow Temperature</source>
+        <translation>吸気温度</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>Hardware ECC recovered</source>
+        <translation>ハードウェア ECC 訂正</translation>
+    </message>
+    <message>
+        <source>Current Pending Sector Count</source>
+        <translation>代替処理保留中のセクター数</translation>
+    </message>
+    <message>
+        <source>Uncorrectable Sector Count</source>
+        <translation>回復不可能セクター数</translation>
+    </message>
+    <message>
+        <source>UltraDMA CRC Error Count</source>
+        <translation>UltraDMA CRC エラー数</translation>
+    </message>
+    <message>
+        <source>Write Error Rate (Multi Zone Error Rate)</source>
+        <translation>書き込みエラー レート (マルチゾーン エラー レート)</translation>
+    </message>
+    <message>
+        <source>Data Address Mark Errors</source>
+        <translation>データ アドレス マーク エラー</translation>
+    </message>
+</context>
+<context>
+    <name>EmailPage</name>
+    <message>
+        <source>RAID in broken mode</source>
+        <translation>RAID の故障</translation>
+    </message>
+    <message>
+        <source>Rebuilding process fails</source>
+        <translation>再構築の失敗</translation>
+    </message>
+    <message>
+        <source>Data Read/write fails</source>
+        <translation>データの読み書きの失敗</translation>
+    </message>
+    <message>
+        <source>RAID in degrade mode</source>
+        <translation>RAID の縮退</translation>
+    </message>
+    <message>
+        <source>The temperature is abnormal</source>
+        <translation>温度の異常</translation>
+    </message>
+    <message>
+        <source>The voltage is abnormal</source>
+        <translation>電圧の異常</translation>
+    </message>
+    <message>
+        <source>The fan speed is abnormal</source>
+        <translation>ファン回転数の異常</translation>
+    </message>
+    <message>
+        <source>Disk unplugged</source>
+        <translation>ディスクの取り外し</translation>
+    </message>
+    <message>
+        <source>A RAID is deleted</source>
+        <translation>RAID の削除</translation>
+    </message>
+    <message>
+        <source>Disk Inserted</source>
+        <translation>ディスクの接続</translation>
+    </message>
+    <message>
+        <source>Rebuilding process finishes</source>
+        <translation>再構築の完了</translation>
+    </message>
+    <message>
+        <source>A new RAID is created</source>
+        <translation>新しい RAID の作成</translation>
+    </message>
+</context>
+<context>
+    <name>RaidDiskPage</name>
+    <message>
+        <source>Model Name</source>
+        <translation>モデル名</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>シリアル番号</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>ファームウェア バージョン</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>容量</translation>
+    </message>
+    <message>
+        <source>Unused Capacity</source>
+        <translation>未使用容量</translation>
+    </message>
+    <message>
+        <source>RAID Level</source>
+        <translation>RAID レベル</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>Plugged Member(s)</source>
+        <translation>接続中のメンバー</translation>
+    </message>
+</context>
+<context>
+    <name>Smtp</name>
+    <message>
+        <source>No recipient address is given.</source>
+        <translation>宛先のアドレスが指定されていません。</translation>
+    </message>
+    <message>
+        <source>The SMTP server sent an oversized reply.</source>
+        <translation>SMTP サーバーから長すぎる応答が返されました。</translation>
+    </message>
+    <message>
+        <source>The SMTP server accepted none of the recipients:
+
+</source>
+        <translation>SMTP サーバーはどの宛先も受け付けませんでした:
+
+</translation>
+    </message>
+    <message>
+        <source>The SMTP server offers no encrypted connection, so the password was not sent.</source>
+        <translation>SMTP サーバーが暗号化接続に対応していないため、パスワードは送信されませんでした。</translation>
+    </message>
+    <message>
+        <source>The SMTP server closed the connection.</source>
+        <translation>SMTP サーバーが接続を切断しました。</translation>
+    </message>
+    <message>
+        <source>The secure connection to the SMTP server failed: %1</source>
+        <translation>SMTP サーバーとの暗号化接続に失敗しました: %1</translation>
+    </message>
+    <message>
+        <source>Cannot reach the SMTP server %1: %2</source>
+        <translation>SMTP サーバー %1 に接続できません: %2</translation>
+    </message>
+    <message>
+        <source>The SMTP server did not answer within %1 seconds.</source>
+        <translation>SMTP サーバーから %1 秒以内に応答がありませんでした。</translation>
+    </message>
+    <message>
+        <source>Unexpected reply from SMTP server:
+
+</source>
+        <translation>SMTP サーバーから予期しない応答がありました:
+
+</translation>
+    </message>
+</context>
+</TS>

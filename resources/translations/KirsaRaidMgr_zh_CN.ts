@@ -1,0 +1,572 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CKirsaRaidAPI</name>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>OK button</source>
+        <translation>“确定”按钮</translation>
+    </message>
+    <message>
+        <source>Disk</source>
+        <translation>磁盘</translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation>控制器</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Unused</source>
+        <translation>未使用</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>RAID and Disk Information</source>
+        <translation>RAID 与磁盘信息</translation>
+    </message>
+    <message>
+        <source>Event Log Viewer</source>
+        <translation>事件日志查看器</translation>
+    </message>
+    <message>
+        <source>Basic RAID Configuration</source>
+        <translation>基本 RAID 配置</translation>
+    </message>
+    <message>
+        <source>SMART Information</source>
+        <translation>SMART 信息</translation>
+    </message>
+    <message>
+        <source>Email Notification and Event Settings</source>
+        <translation>邮件通知与事件设置</translation>
+    </message>
+    <message>
+        <source>Advanced RAID Configuration</source>
+        <translation>高级 RAID 配置</translation>
+    </message>
+    <message>
+        <source>Firmware Information</source>
+        <translation>固件信息</translation>
+    </message>
+    <message>
+        <source>System Information</source>
+        <translation>系统信息</translation>
+    </message>
+    <message>
+        <source>No Controller</source>
+        <translation>没有控制器</translation>
+    </message>
+    <message>
+        <source>Configure RAID</source>
+        <translation>配置 RAID</translation>
+    </message>
+    <message>
+        <source>Support Password</source>
+        <translation>使用密码</translation>
+    </message>
+    <message>
+        <source>New Volume</source>
+        <translation>新卷</translation>
+    </message>
+    <message>
+        <source>No RAID!</source>
+        <translation>没有 RAID！</translation>
+    </message>
+    <message>
+        <source>Spare</source>
+        <translation>备用</translation>
+    </message>
+    <message>
+        <source>One button Backup Settings</source>
+        <translation>一键备份设置</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>损坏</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>源</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>目标</translation>
+    </message>
+    <message>
+        <source>RAID Settings</source>
+        <translation>RAID 设置</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>应用(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>取消(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Apply the specified RAID configuration...</source>
+        <translation>应用指定的 RAID 配置...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified RAID configuration...</source>
+        <translation>取消指定的 RAID 配置...</translation>
+    </message>
+    <message>
+        <source>The previous RAID Configuration has not finished yet.
+Please do it again when the previous RAID Configuration has finished.</source>
+        <translation>上一次 RAID 配置尚未完成。
+请等上一次 RAID 配置完成后再执行。</translation>
+    </message>
+    <message>
+        <source>The deleted RAID(s) have the password.
+You could NOT uncheck it and should enter the password.</source>
+        <translation>要删除的 RAID 设有密码。
+无法取消勾选，请输入密码。</translation>
+    </message>
+    <message>
+        <source>Please enter the following characters for the password.</source>
+        <translation>密码只能使用以下字符。</translation>
+    </message>
+    <message>
+        <source>Please enter the password of the deleted RAID(s) before doing the RAID configuration.</source>
+        <translation>配置 RAID 之前，请输入要删除的 RAID 的密码。</translation>
+    </message>
+    <message>
+        <source>The password is wrong. Please enter the correct password for the deleted RAID(s).</source>
+        <translation>密码错误。请输入要删除的 RAID 的正确密码。</translation>
+    </message>
+    <message>
+        <source>The password is too long. Please enter at most 8 characters for the password.</source>
+        <translation>密码太长。密码最多为 8 个字符。</translation>
+    </message>
+    <message>
+        <source>RAID 0</source>
+        <translation>RAID 0</translation>
+    </message>
+    <message>
+        <source>RAID 1</source>
+        <translation>RAID 1</translation>
+    </message>
+    <message>
+        <source>LARGE</source>
+        <translation>LARGE</translation>
+    </message>
+    <message>
+        <source>RAID 3</source>
+        <translation>RAID 3</translation>
+    </message>
+    <message>
+        <source>CLONE</source>
+        <translation>CLONE</translation>
+    </message>
+    <message>
+        <source>RAID 5</source>
+        <translation>RAID 5</translation>
+    </message>
+    <message>
+        <source>RAID 10</source>
+        <translation>RAID 10</translation>
+    </message>
+    <message>
+        <source>DELETE ALL RAID</source>
+        <translation>删除所有 RAID</translation>
+    </message>
+    <message>
+        <source>Broken</source>
+        <translation>损坏</translation>
+    </message>
+    <message>
+        <source>Degraded</source>
+        <translation>降级</translation>
+    </message>
+    <message>
+        <source>Rebuilding</source>
+        <translation>重建中</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Expansion</source>
+        <translation>扩展</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>备份</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Raid Name</source>
+        <translation>RAID 名称</translation>
+    </message>
+    <message>
+        <source>Raid Level</source>
+        <translation>RAID 级别</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>容量</translation>
+    </message>
+    <message>
+        <source>Disk No.</source>
+        <translation>磁盘编号</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>A member disk is plugged in.</source>
+        <translation>成员磁盘已插入。</translation>
+    </message>
+    <message>
+        <source>A member disk is unplugged.</source>
+        <translation>成员磁盘已拔出。</translation>
+    </message>
+    <message>
+        <source>The disk is plugged in.</source>
+        <translation>磁盘已插入。</translation>
+    </message>
+    <message>
+        <source>The disk is unplugged.</source>
+        <translation>磁盘已拔出。</translation>
+    </message>
+    <message>
+        <source> is in NORMAL state.</source>
+        <translation> 处于正常状态。</translation>
+    </message>
+    <message>
+        <source> is in DEGRADED state.</source>
+        <translation> 处于降级状态。</translation>
+    </message>
+    <message>
+        <source> is in BROKEN state.</source>
+        <translation> 处于损坏状态。</translation>
+    </message>
+    <message>
+        <source> is in REBUILDING state.</source>
+        <translation> 正在重建。</translation>
+    </message>
+    <message>
+        <source> is in Backup state.</source>
+        <translation> 正在备份。</translation>
+    </message>
+    <message>
+        <source> has been rebuilt successfully.</source>
+        <translation> 已成功重建。</translation>
+    </message>
+    <message>
+        <source> is created.</source>
+        <translation> 已创建。</translation>
+    </message>
+    <message>
+        <source> is deleted.</source>
+        <translation> 已删除。</translation>
+    </message>
+    <message>
+        <source>The rebuilding process is suspended.</source>
+        <translation>重建过程已暂停。</translation>
+    </message>
+    <message>
+        <source>The voltage is abnormal.</source>
+        <translation>电压异常。</translation>
+    </message>
+    <message>
+        <source>The fan speed is abnormal.</source>
+        <translation>风扇转速异常。</translation>
+    </message>
+    <message>
+        <source>The temperature is abnormal.</source>
+        <translation>温度异常。</translation>
+    </message>
+    <message>
+        <source>This disk has the following error(s):</source>
+        <translation>此磁盘有以下错误：</translation>
+    </message>
+    <message>
+        <source>Access Disk Signature Error</source>
+        <translation>访问磁盘签名错误</translation>
+    </message>
+    <message>
+        <source>Initialize RAID Info Sector Error</source>
+        <translation>初始化 RAID 信息扇区错误</translation>
+    </message>
+    <message>
+        <source>PIO Read Error</source>
+        <translation>PIO 读取错误</translation>
+    </message>
+    <message>
+        <source>PIO Write Error</source>
+        <translation>PIO 写入错误</translation>
+    </message>
+    <message>
+        <source>Read Disk Log Error</source>
+        <translation>读取磁盘日志错误</translation>
+    </message>
+    <message>
+        <source>Read Disk SMART Info Error</source>
+        <translation>读取磁盘 SMART 信息错误</translation>
+    </message>
+    <message>
+        <source>Disk Damage Error</source>
+        <translation>磁盘损坏错误</translation>
+    </message>
+    <message>
+        <source>Bad Sector Error</source>
+        <translation>坏扇区错误</translation>
+    </message>
+    <message>
+        <source>Page 0 is NULL Member</source>
+        <translation>第 0 页没有成员</translation>
+    </message>
+    <message>
+        <source>Page 1 is NULL Member</source>
+        <translation>第 1 页没有成员</translation>
+    </message>
+    <message>
+        <source>Page 0 Damage Error</source>
+        <translation>第 0 页损坏错误</translation>
+    </message>
+    <message>
+        <source>Page 1 Damage Error</source>
+        <translation>第 1 页损坏错误</translation>
+    </message>
+    <message>
+        <source>Access Page 0 RAID Info Sector Error</source>
+        <translation>访问第 0 页 RAID 信息扇区错误</translation>
+    </message>
+    <message>
+        <source>Access Page 1 RAID Info Sector Error</source>
+        <translation>访问第 1 页 RAID 信息扇区错误</translation>
+    </message>
+    <message>
+        <source>Raw Read Error Rate</source>
+        <translation>原始读取错误率</translation>
+    </message>
+    <message>
+        <source>Spin up Time</source>
+        <translation>主轴起旋时间</translation>
+    </message>
+    <message>
+        <source>Start/Stop Count</source>
+        <translation>启动/停止计数</translation>
+    </message>
+    <message>
+        <source>Reallocated sectors Count</source>
+        <translation>重新分配扇区计数</translation>
+    </message>
+    <message>
+        <source>Seek Error Rate</source>
+        <translation>寻道错误率</translation>
+    </message>
+    <message>
+        <source>Power-On Hours</source>
+        <translation>通电时间</translation>
+    </message>
+    <message>
+        <source>Spin Retry Count</source>
+        <translation>主轴起旋重试次数</translation>
+    </message>
+    <message>
+        <source>Device Power Cycle Count</source>
+        <translation>设备通电周期计数</translation>
+    </message>
+    <message>
+        <source>Airflow Temperature</source>
+        <translation>气流温度</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>Hardware ECC recovered</source>
+        <translation>硬件 ECC 恢复</translation>
+    </message>
+    <message>
+        <source>Current Pending Sector Count</source>
+        <translation>当前待映射扇区计数</translation>
+    </message>
+    <message>
+        <source>Uncorrectable Sector Count</source>
+        <translation>无法校正的扇区计数</translation>
+    </message>
+    <message>
+        <source>UltraDMA CRC Error Count</source>
+        <translation>UltraDMA CRC 错误计数</translation>
+    </message>
+    <message>
+        <source>Write Error Rate (Multi Zone Error Rate)</source>
+        <translation>写入错误率（多区域错误率）</translation>
+    </message>
+    <message>
+        <source>Data Address Mark Errors</source>
+        <translation>数据地址标记错误</translation>
+    </message>
+</context>
+<context>
+    <name>EmailPage</name>
+    <message>
+        <source>RAID in broken mode</source>
+        <translation>RAID 处于损坏模式</translation>
+    </message>
+    <message>
+        <source>Rebuilding process fails</source>
+        <translation>重建过程失败</translation>
+    </message>
+    <message>
+        <source>Data Read/write fails</source>
+        <translation>数据读写失败</translation>
+    </message>
+    <message>
+        <source>RAID in degrade mode</source>
+        <translation>RAID 处于降级模式</translation>
+    </message>
+    <message>
+        <source>The temperature is abnormal</source>
+        <translation>温度异常</translation>
+    </message>
+    <message>
+        <source>The voltage is abnormal</source>
+        <translation>电压异常</translation>
+    </message>
+    <message>
+        <source>The fan speed is abnormal</source>
+        <translation>风扇转速异常</translation>
+    </message>
+    <message>
+        <source>Disk unplugged</source>
+        <translation>磁盘拔出</translation>
+    </message>
+    <message>
+        <source>A RAID is deleted</source>
+        <translation>RAID 被删除</translation>
+    </message>
+    <message>
+        <source>Disk Inserted</source>
+        <translation>磁盘插入</translation>
+    </message>
+    <message>
+        <source>Rebuilding process finishes</source>
+        <translation>重建过程完成</translation>
+    </message>
+    <message>
+        <source>A new RAID is created</source>
+        <translation>新 RAID 已创建</translation>
+    </message>
+</context>
+<context>
+    <name>RaidDiskPage</name>
+    <message>
+        <source>Model Name</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>固件版本</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>容量</translation>
+    </message>
+    <message>
+        <source>Unused Capacity</source>
+        <translation>未使用容量</translation>
+    </message>
+    <message>
+        <source>RAID Level</source>
+        <translation>RAID 级别</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Plugged Member(s)</source>
+        <translation>已插入的成员</translation>
+    </message>
+</context>
+<context>
+    <name>Smtp</name>
+    <message>
+        <source>No recipient address is given.</source>
+        <translation>未指定收件人地址。</translation>
+    </message>
+    <message>
+        <source>The SMTP server sent an oversized reply.</source>
+        <translation>SMTP 服务器返回的应答过长。</translation>
+    </message>
+    <message>
+        <source>The SMTP server accepted none of the recipients:
+
+</source>
+        <translation>SMTP 服务器拒绝了所有收件人：
+
+</translation>
+    </message>
+    <message>
+        <source>The SMTP server offers no encrypted connection, so the password was not sent.</source>
+        <translation>SMTP 服务器不提供加密连接，因此未发送密码。</translation>
+    </message>
+    <message>
+        <source>The SMTP server closed the connection.</source>
+        <translation>SMTP 服务器关闭了连接。</translation>
+    </message>
+    <message>
+        <source>The secure connection to the SMTP server failed: %1</source>
+        <translation>与 SMTP 服务器的安全连接失败：%1</translation>
+    </message>
+    <message>
+        <source>Cannot reach the SMTP server %1: %2</source>
+        <translation>无法连接到 SMTP 服务器 %1：%2</translation>
+    </message>
+    <message>
+        <source>The SMTP server did not answer within %1 seconds.</source>
+        <translation>SMTP 服务器在 %1 秒内没有响应。</translation>
+    </message>
+    <message>
+        <source>Unexpected reply from SMTP server:
+
+</source>
+        <translation>SMTP 服务器返回了意外的应答：
+
+</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,572 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>CKirsaRaidAPI</name>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>OK button</source>
+        <translation>「確定」按鈕</translation>
+    </message>
+    <message>
+        <source>Disk</source>
+        <translation>磁碟</translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation>控制器</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>連接埠</translation>
+    </message>
+    <message>
+        <source>Unused</source>
+        <translation>未使用</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>資訊</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>RAID and Disk Information</source>
+        <translation>RAID 與磁碟資訊</translation>
+    </message>
+    <message>
+        <source>Event Log Viewer</source>
+        <translation>事件記錄檢視器</translation>
+    </message>
+    <message>
+        <source>Basic RAID Configuration</source>
+        <translation>基本 RAID 設定</translation>
+    </message>
+    <message>
+        <source>SMART Information</source>
+        <translation>SMART 資訊</translation>
+    </message>
+    <message>
+        <source>Email Notification and Event Settings</source>
+        <translation>電子郵件通知與事件設定</translation>
+    </message>
+    <message>
+        <source>Advanced RAID Configuration</source>
+        <translation>進階 RAID 設定</translation>
+    </message>
+    <message>
+        <source>Firmware Information</source>
+        <translation>韌體資訊</translation>
+    </message>
+    <message>
+        <source>System Information</source>
+        <translation>系統資訊</translation>
+    </message>
+    <message>
+        <source>No Controller</source>
+        <translation>沒有控制器</translation>
+    </message>
+    <message>
+        <source>Configure RAID</source>
+        <translation>設定 RAID</translation>
+    </message>
+    <message>
+        <source>Support Password</source>
+        <translation>使用密碼</translation>
+    </message>
+    <message>
+        <source>New Volume</source>
+        <translation>新磁碟區</translation>
+    </message>
+    <message>
+        <source>No RAID!</source>
+        <translation>沒有 RAID！</translation>
+    </message>
+    <message>
+        <source>Spare</source>
+        <translation>備用</translation>
+    </message>
+    <message>
+        <source>One button Backup Settings</source>
+        <translation>一鍵備份設定</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>損壞</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>來源</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>目標</translation>
+    </message>
+    <message>
+        <source>RAID Settings</source>
+        <translation>RAID 設定</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>套用(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>取消(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Apply the specified RAID configuration...</source>
+        <translation>套用指定的 RAID 設定...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified RAID configuration...</source>
+        <translation>取消指定的 RAID 設定...</translation>
+    </message>
+    <message>
+        <source>The previous RAID Configuration has not finished yet.
+Please do it again when the previous RAID Configuration has finished.</source>
+        <translation>上一次的 RAID 設定尚未完成。
+請等上一次的 RAID 設定完成後再執行。</translation>
+    </message>
+    <message>
+        <source>The deleted RAID(s) have the password.
+You could NOT uncheck it and should enter the password.</source>
+        <translation>要刪除的 RAID 設有密碼。
+無法取消勾選，請輸入密碼。</translation>
+    </message>
+    <message>
+        <source>Please enter the following characters for the password.</source>
+        <translation>密碼只能使用下列字元。</translation>
+    </message>
+    <message>
+        <source>Please enter the password of the deleted RAID(s) before doing the RAID configuration.</source>
+        <translation>設定 RAID 之前，請輸入要刪除之 RAID 的密碼。</translation>
+    </message>
+    <message>
+        <source>The password is wrong. Please enter the correct password for the deleted RAID(s).</source>
+        <translation>密碼錯誤。請輸入要刪除之 RAID 的正確密碼。</translation>
+    </message>
+    <message>
+        <source>The password is too long. Please enter at most 8 characters for the password.</source>
+        <translation>密碼太長。密碼最多為 8 個字元。</translation>
+    </message>
+    <message>
+        <source>RAID 0</source>
+        <translation>RAID 0</translation>
+    </message>
+    <message>
+        <source>RAID 1</source>
+        <translation>RAID 1</translation>
+    </message>
+    <message>
+        <source>LARGE</source>
+        <translation>LARGE</translation>
+    </message>
+    <message>
+        <source>RAID 3</source>
+        <translation>RAID 3</translation>
+    </message>
+    <message>
+        <source>CLONE</source>
+        <translation>CLONE</translation>
+    </message>
+    <message>
+        <source>RAID 5</source>
+        <translation>RAID 5</translation>
+    </message>
+    <message>
+        <source>RAID 10</source>
+        <translation>RAID 10</translation>
+    </message>
+    <message>
+        <source>DELETE ALL RAID</source>
+        <translation>刪除所有 RAID</translation>
+    </message>
+    <message>
+        <source>Broken</source>
+        <translation>損毀</translation>
+    </message>
+    <message>
+        <source>Degraded</source>
+        <translation>降級</translation>
+    </message>
+    <message>
+        <source>Rebuilding</source>
+        <translation>重建中</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Expansion</source>
+        <translation>擴充</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>備份</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>編號</translation>
+    </message>
+    <message>
+        <source>Raid Name</source>
+        <translation>RAID 名稱</translation>
+    </message>
+    <message>
+        <source>Raid Level</source>
+        <translation>RAID 等級</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>容量</translation>
+    </message>
+    <message>
+        <source>Disk No.</source>
+        <translation>磁碟編號</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>資訊</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>A member disk is plugged in.</source>
+        <translation>成員磁碟已插入。</translation>
+    </message>
+    <message>
+        <source>A member disk is unplugged.</source>
+        <translation>成員磁碟已拔除。</translation>
+    </message>
+    <message>
+        <source>The disk is plugged in.</source>
+        <translation>磁碟已插入。</translation>
+    </message>
+    <message>
+        <source>The disk is unplugged.</source>
+        <translation>磁碟已拔除。</translation>
+    </message>
+    <message>
+        <source> is in NORMAL state.</source>
+        <translation> 處於正常狀態。</translation>
+    </message>
+    <message>
+        <source> is in DEGRADED state.</source>
+        <translation> 處於降級狀態。</translation>
+    </message>
+    <message>
+        <source> is in BROKEN state.</source>
+        <translation> 處於損毀狀態。</translation>
+    </message>
+    <message>
+        <source> is in REBUILDING state.</source>
+        <translation> 正在重建。</translation>
+    </message>
+    <message>
+        <source> is in Backup state.</source>
+        <translation> 正在備份。</translation>
+    </message>
+    <message>
+        <source> has been rebuilt successfully.</source>
+        <translation> 已成功重建。</translation>
+    </message>
+    <message>
+        <source> is created.</source>
+        <translation> 已建立。</translation>
+    </message>
+    <message>
+        <source> is deleted.</source>
+        <translation> 已刪除。</translation>
+    </message>
+    <message>
+        <source>The rebuilding process is suspended.</source>
+        <translation>重建程序已暫停。</translation>
+    </message>
+    <message>
+        <source>The voltage is abnormal.</source>
+        <translation>電壓異常。</translation>
+    </message>
+    <message>
+        <source>The fan speed is abnormal.</source>
+        <translation>風扇轉速異常。</translation>
+    </message>
+    <message>
+        <source>The temperature is abnormal.</source>
+        <translation>溫度異常。</translation>
+    </message>
+    <message>
+        <source>This disk has the following error(s):</source>
+        <translation>此磁碟有下列錯誤：</translation>
+    </message>
+    <message>
+        <source>Access Disk Signature Error</source>
+        <translation>存取磁碟簽章錯誤</translation>
+    </message>
+    <message>
+        <source>Initialize RAID Info Sector Error</source>
+        <translation>初始化 RAID 資訊磁區錯誤</translation>
+    </message>
+    <message>
+        <source>PIO Read Error</source>
+        <translation>PIO 讀取錯誤</translation>
+    </message>
+    <message>
+        <source>PIO Write Error</source>
+        <translation>PIO 寫入錯誤</translation>
+    </message>
+    <message>
+        <source>Read Disk Log Error</source>
+        <translation>讀取磁碟記錄錯誤</translation>
+    </message>
+    <message>
+        <source>Read Disk SMART Info Error</source>
+        <translation>讀取磁碟 SMART 資訊錯誤</translation>
+    </message>
+    <message>
+        <source>Disk Damage Error</source>
+        <translation>磁碟損壞錯誤</translation>
+    </message>
+    <message>
+        <source>Bad Sector Error</source>
+        <translation>壞軌錯誤</translation>
+    </message>
+    <message>
+        <source>Page 0 is NULL Member</source>
+        <translation>第 0 頁沒有成員</translation>
+    </message>
+    <message>
+        <source>Page 1 is NULL Member</source>
+        <translation>第 1 頁沒有成員</translation>
+    </message>
+    <message>
+        <source>Page 0 Damage Error</source>
+        <translation>第 0 頁損壞錯誤</translation>
+    </message>
+    <message>
+        <source>Page 1 Damage Error</source>
+        <translation>第 1 頁損壞錯誤</translation>
+    </message>
+    <message>
+        <source>Access Page 0 RAID Info Sector Error</source>
+        <translation>存取第 0 頁 RAID 資訊磁區錯誤</translation>
+    </message>
+    <message>
+        <source>Access Page 1 RAID Info Sector Error</source>
+        <translation>存取第 1 頁 RAID 資訊磁區錯誤</translation>
+    </message>
+    <message>
+        <source>Raw Read Error Rate</source>
+        <translation>原始讀取錯誤率</translation>
+    </message>
+    <message>
+        <source>Spin up Time</source>
+        <translation>主軸起轉時間</translation>
+    </message>
+    <message>
+        <source>Start/Stop Count</source>
+        <translation>啟動/停止次數</translation>
+    </message>
+    <message>
+        <source>Reallocated sectors Count</source>
+        <translation>重新配置磁區計數</translation>
+    </message>
+    <message>
+        <source>Seek Error Rate</source>
+        <translation>搜尋錯誤率</translation>
+    </message>
+    <message>
+        <source>Power-On Hours</source>
+        <translation>通電時間</translation>
+    </message>
+    <message>
+        <source>Spin Retry Count</source>
+        <translation>主軸起轉重試次數</translation>
+    </message>
+    <message>
+        <source>Device Power Cycle Count</source>
+        <translation>裝置電源開關次數</translation>
+    </message>
+    <message>
+        <source>Airflow Temperature</source>
+        <translation>氣流溫度</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>溫度</translation>
+    </message>
+    <message>
+        <source>Hardware ECC recovered</source>
+        <translation>硬體 ECC 修復</translation>
+    </message>
+    <message>
+        <source>Current Pending Sector Count</source>
+        <translation>目前待重新配置磁區計數</translation>
+    </message>
+    <message>
+        <source>Uncorrectable Sector Count</source>
+        <translation>無法修正的磁區計數</translation>
+    </message>
+    <message>
+        <source>UltraDMA CRC Error Count</source>
+        <translation>UltraDMA CRC 錯誤計數</translation>
+    </message>
+    <message>
+        <source>Write Error Rate (Multi Zone Error Rate)</source>
+        <translation>寫入錯誤率（多區域錯誤率）</translation>
+    </message>
+    <message>
+        <source>Data Address Mark Errors</source>
+        <translation>資料位址標記錯誤</translation>
+    </message>
+</context>
+<context>
+    <name>EmailPage</name>
+    <message>
+        <source>RAID in broken mode</source>
+        <translation>RAID 處於損毀模式</translation>
+    </message>
+    <message>
+        <source>Rebuilding process fails</source>
+        <translation>重建程序失敗</translation>
+    </message>
+    <message>
+        <source>Data Read/write fails</source>
+        <translation>資料讀寫失敗</translation>
+    </message>
+    <message>
+        <source>RAID in degrade mode</source>
+        <translation>RAID 處於降級模式</translation>
+    </message>
+    <message>
+        <source>The temperature is abnormal</source>
+        <translation>溫度異常</translation>
+    </message>
+    <message>
+        <source>The voltage is abnormal</source>
+        <translation>電壓異常</translation>
+    </message>
+    <message>
+        <source>The fan speed is abnormal</source>
+        <translation>風扇轉速異常</translation>
+    </message>
+    <message>
+        <source>Disk unplugged</source>
+        <translation>磁碟拔除</translation>
+    </message>
+    <message>
+        <source>A RAID is deleted</source>
+        <translation>RAID 被刪除</translation>
+    </message>
+    <message>
+        <source>Disk Inserted</source>
+        <translation>磁碟插入</translation>
+    </message>
+    <message>
+        <source>Rebuilding process finishes</source>
+        <translation>重建程序完成</translation>
+    </message>
+    <message>
+        <source>A new RAID is created</source>
+        <translation>新 RAID 已建立</translation>
+    </message>
+</context>
+<context>
+    <name>RaidDiskPage</name>
+    <message>
+        <source>Model Name</source>
+        <translation>型號</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>序號</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>韌體版本</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>容量</translation>
+    </message>
+    <message>
+        <source>Unused Capacity</source>
+        <translation>未使用容量</translation>
+    </message>
+    <message>
+        <source>RAID Level</source>
+        <translation>RAID 等級</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>狀態</translation>
+    </message>
+    <message>
+        <source>Plugged Member(s)</source>
+        <translation>已插入的成員</translation>
+    </message>
+</context>
+<context>
+    <name>Smtp</name>
+    <message>
+        <source>No recipient address is given.</source>
+        <translation>未指定收件者地址。</translation>
+    </message>
+    <message>
+        <source>The SMTP server sent an oversized reply.</source>
+        <translation>SMTP 伺服器傳回的回應過長。</translation>
+    </message>
+    <message>
+        <source>The SMTP server accepted none of the recipients:
+
+</source>
+        <translation>SMTP 伺服器拒絕了所有收件者：
+
+</translation>
+    </message>
+    <message>
+        <source>The SMTP server offers no encrypted connection, so the password was not sent.</source>
+        <translation>SMTP 伺服器不提供加密連線，因此未傳送密碼。</translation>
+    </message>
+    <message>
+        <source>The SMTP server closed the connection.</source>
+        <translation>SMTP 伺服器已關閉連線。</translation>
+    </message>
+    <message>
+        <source>The secure connection to the SMTP server failed: %1</source>
+        <translation>與 SMTP 伺服器的安全連線失敗：%1</translation>
+    </message>
+    <message>
+        <source>Cannot reach the SMTP server %1: %2</source>
+        <translation>無法連線至 SMTP 伺服器 %1：%2</translation>
+    </message>
+    <message>
+        <source>The SMTP server did not answer within %1 seconds.</source>
+        <translation>SMTP 伺服器在 %1 秒內沒有回應。</translation>
+    </message>
+    <message>
+        <source>Unexpected reply from SMTP server:
+
+</source>
+        <translation>SMTP 伺服器傳回非預期的回應：
+
+</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,156 @@
+#include "service/BackupSettings.h"
+
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace backupsettings {
+
+namespace {
+
+enum class Key { None, Serial, Path, Argument };
+
+struct Record {
+    uint32_t nSerial = 0;
+    QString szPath;
+    QString szArgument;
+};
+
+// A line is recognised by its first characters, compared without regard to case; the
+// value is what follows the first "=" without surrounding blanks (the whole line when it
+// has none).
+Key _parseLine(const QString &szLine, QString &szValue)
+{
+    Key key = Key::None;
+    if (szLine.startsWith(QLatin1String("ControllerSN"), Qt::CaseInsensitive))
+        key = Key::Serial;
+    else if (szLine.startsWith(QLatin1String("BackupAPPath"), Qt::CaseInsensitive))
+        key = Key::Path;
+    else if (szLine.startsWith(QLatin1String("BackupAPArg"), Qt::CaseInsensitive))
+        key = Key::Argument;
+    else
+        return Key::None;
+    const qsizetype nEqual = szLine.indexOf(QLatin1Char('='));
+    szValue = (nEqual < 0 ? szLine : szLine.mid(nEqual + 1)).trimmed();
+    return key;
+}
+
+// An unparsable serial number counts as 0.
+uint32_t _serial(const QString &szValue)
+{
+    bool bOk = false;
+    const uint nSerial = szValue.toUInt(&bOk, 10);
+    return bOk ? nSerial : 0;
+}
+
+bool _hasLineBreak(const QString &szText)
+{
+    return szText.contains(QLatin1Char('\n')) || szText.contains(QLatin1Char('\r'));
+}
+
+} // namespace
+
+bool read(const QString &szFile, uint32_t nSerial, QString &szPath, QString &szArgument)
+{
+    szPath.clear();
+    szArgument.clear();
+    QFile file(szFile);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    QString szLine;
+    bool bInRecord = false;  // inside the record of the serial asked for
+    while (stream.readLineInto(&szLine)) {
+        QString szValue;
+        switch (_parseLine(szLine, szValue)) {
+        case Key::Serial:
+            // A record cut short ends at the next serial line; it never borrows the next
+            // controller's values.
+            bInRecord = _serial(szValue) == nSerial;
+            break;
+        case Key::Path:
+            if (bInRecord)
+                szPath = szValue;
+            break;
+        case Key::Argument:
+            if (bInRecord)
+                szArgument = szValue;
+            bInRecord = false;
+            break;
+        case Key::None:
+            break;
+        }
+    }
+    return file.error() == QFileDevice::NoError;
+}
+
+bool store(const QString &szFile, uint32_t nSerial, const QString &szPath, const QString &szArgument)
+{
+    if (_hasLineBreak(szPath) || _hasLineBreak(szArgument))
+        return false;
+
+    QList<Record> records;
+    bool bFound = false;
+    QFile oldFile(szFile);
+    if (oldFile.exists()) {
+        if (!oldFile.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        QTextStream stream(&oldFile);
+        QString szLine;
+        bool bReading = false;  // a record of another controller waits for its argument
+        Record current;
+        while (stream.readLineInto(&szLine)) {
+            QString szValue;
+            switch (_parseLine(szLine, szValue)) {
+            case Key::Serial:
+                // A record that never got its argument line is dropped.
+                current = Record{_serial(szValue), {}, {}};
+                bReading = bFound || current.nSerial != nSerial;
+                if (!bReading) {
+                    records.append({nSerial, szPath, szArgument});
+                    bFound = true;
+                }
+                break;
+            case Key::Path:
+                if (bReading)
+                    current.szPath = szValue;
+                break;
+            case Key::Argument:
+                // A later duplicate of this controller's record would override the new
+                // values on reading; it goes.
+                if (bReading && current.nSerial != nSerial) {
+                    current.szArgument = szValue;
+                    records.append(current);
+                }
+                bReading = false;
+                break;
+            case Key::None:
+                break;
+            }
+        }
+        if (oldFile.error() != QFileDevice::NoError)
+            return false;
+    }
+    if (!bFound)
+        records.append({nSerial, szPath, szArgument});
+
+    QSaveFile newFile(szFile);
+    if (!newFile.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    if (!newFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    QByteArray content;
+    for (const Record &record : std::as_const(records)) {
+        content += "ControllerSN=" + QByteArray::number(record.nSerial) + "\n";
+        content += "BackupAPPath=" + record.szPath.toUtf8() + "\n";
+        content += "BackupAPArg=" + record.szArgument.toUtf8() + "\n\n";
+    }
+    if (newFile.write(content) != content.size())
+        return false;
+    return newFile.commit();
+}
+
+} // namespace backupsettings

@@ -1,0 +1,189 @@
+// The one door through which the GUI reaches the controllers: the controller cache, the
+// busy flags that serialise device access, the current selection, the application
+// directory, capacity arithmetic, event texts, the event log and mail.
+#pragma once
+
+#include "service/KirsaRaidAPIDef.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <shared_mutex>
+
+class CKirsaRaidAPI {
+public:
+    CKirsaRaidAPI();
+    virtual ~CKirsaRaidAPI();
+    CKirsaRaidAPI(const CKirsaRaidAPI &) = delete;
+    CKirsaRaidAPI &operator=(const CKirsaRaidAPI &) = delete;
+
+    // ---- Busy flags; each call holds its lock for its one access only.
+    bool IsRaidConfigure();
+    void SetRaidConfigureChange(bool bConfiguring);
+    bool IsHandleLocked();
+    // true: one test-and-set, returns whether this call took the flag. false: releases it.
+    bool LockHandle(bool bLock);
+    bool IsFirmwareUpdate();
+    void SetFirmwareUpdateState(bool bUpdating);
+    bool IsRaidMiscUpdate();
+    void SetRaidMiscUpdateState(bool bUpdating);
+
+    void SetInitState(bool bState);
+    bool GetInitState() const;
+    void SetWindowState(bool bState);
+    bool GetWindowState() const;
+
+    // ---- Selection (GUI thread).
+    void SetCurrentControllerInfo(uchar *pController, uchar *pRaid);
+    bool IsCurrentRaidInRebuildingState();
+    uchar GetCurrentController() const { return nCurController; }
+    uchar GetCurrentRaidPort() const { return nCurRaidPort; }
+
+    // ---- Cache fillers and sensors; the caller holds the device-access flag.
+    uchar InitializeAllControllerInfo();
+    bool GetSpecificControllerInfo(uchar nController);
+    bool GetAllDiskSmartInfo(uchar nController, KV900_DISK_SMART_INFO_TABLE *table);
+    void GetSystemInfo(uchar nControllerCount);
+    bool IsSystemInfoFault(HW_MONITOR_INFO *newInfo, int nController, uchar *pFault);
+    bool IsUpdateSMARTInfo();
+
+    // ---- Whole-record snapshots of the cache, safe from any thread.
+    uchar GetControllerCount() const;
+    // Copies all four elements and returns the controller count taken with them.
+    uchar GetControllerTable(KV900_CONTROLLER_INFO table[KV900_MAX_CONTROLLERS]) const;
+    bool GetControllerInfoCopy(uchar nController, KV900_CONTROLLER_INFO *info) const;
+    void GetSystemInfoTable(HW_MONITOR_INFO table[KV900_MAX_CONTROLLERS]) const;
+    bool GetSystemInfoCopy(uchar nController, HW_MONITOR_INFO *info) const;
+
+    // ---- Publishing into the cache (the monitor thread and the RAID-settings worker).
+    bool StoreSystemInfo(uchar nController, const HW_MONITOR_INFO &info);
+    void ClearSystemInfo();
+    bool StoreSmartInfo(uchar nController, const KV900_DISK_SMART_INFO_TABLE &table);
+    bool StoreRaidStandbyTimer(uchar nController, uchar nRaidPort, uint16_t nValue);
+    bool StoreRaidRebuildPriority(uchar nController, uchar nRaidPort, uchar nLevel);
+
+    // ---- Other operations.
+    bool GetControllerEvent(uchar nController, CONTROLLER *previous, NOTIFICATION_GROUP *group,
+                            EVENT_TYPE *events, uchar *pCount);
+    void GetReverseString(const uchar *src, QString &text, uchar len);
+    void ConvertToString(const uchar *src, QString &text, uchar len);
+    QString GetCurrentAPPath() const;
+    void SetCurrentAPPath(const QString &exeDir);
+    bool GetHostPort(const CONTROLLER *controller, uchar *pPort);
+    void GetValidRaidPage(const KV900_CONTROLLER_INFO *info, uchar nPort, uchar *pPages);
+
+    // ---- Thin wrappers over the controller library.
+    void InitVendorID(uint32_t nValue);
+    void SetNotificationFlag(bool bFlag);
+    bool IsControllerChanged();
+    bool GetRaidInfoForSpecificController(uchar nController, RAID_PORT *out);
+    bool GetDiskInfoForSpecificController(uchar nController, SATA_PORT *out);
+    bool IsDiskOrRaidStatusChanged(uchar nController, NOTIFICATION_GROUP *group, HW_MONITOR_INFO *hwInfo);
+    bool ConfigureRaid(uchar nController, uchar nCreate, RAID_VOLUME *createVolumes, uchar nDelete,
+                       RAID_VOLUME *deleteVolumes, uchar mode);
+    int GetRebuildingPercentage(uchar nController, uchar nRaidPort);
+    bool ChangePasswordForSpecificRaid(uchar nController, uchar nRaidPort, const uchar *password);
+    bool GetControllerFirmwareInfo(uchar nController, FIRMWARE_INFO *info);
+    bool IdentifyPort(bool bStart, uchar nController, const uchar *ports, uchar n);
+    int UpdateFirmware(uchar nController, uchar mode, uint32_t size, uchar *image);
+    int FirmwareUpdateProgressPercentage(uchar nController);
+
+    // ---- Capacity arithmetic and chart sizing (on the caller's copy of an element).
+    int GetCapacityInGB(bool bSectors, uint64_t value, QString &text);
+    uchar GetAvailDisks(const KV900_CONTROLLER_INFO *info, KV900_DISK_INFO *out);
+    uchar GetAvailRaids(const KV900_CONTROLLER_INFO *info, KV900_AVAIL_RAID_INFO *out);
+    uchar GetAvailFreeDisks(const KV900_CONTROLLER_INFO *info, DISK_SPACE *out);
+    uint32_t GetDiskFreeCapacity(const KV900_CONTROLLER_INFO *info, uchar disk, uchar *pageMask,
+                                 uint32_t size[2], uint32_t start[2], uchar owner[2], uchar slot[2]);
+    uint32_t GetDiskActualCapacity(const KV900_CONTROLLER_INFO *info, uchar disk, int *pageMask,
+                                   uchar owner[2]);
+    uint32_t CalculateRaidCapacity(const RAID_VOLUME *volume);
+    bool CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info, int level, RAID_VOLUME *out);
+    uchar GetSupportedRaidTypeFromBondingOption(uchar nController, uchar *levels);
+    bool IsSupportDeleteAllRaid(const KV900_CONTROLLER_INFO *info, const int *raids, int n,
+                                bool *bHasPassword, uchar *password);
+    bool DoDiskChartCapacityParser(DISKCAPACITY *dc, bool bKeepTotal, int width, int minWidth);
+
+    // ---- Event texts and the event log (GUI thread).
+    void TranslateEventMessage(const EVENTLOG_DATA *eventData, QString &translated, QString &english);
+    void AppendEventLog(const EVENTLOG_DATA *eventData);
+
+    // ---- Mail, single instance and backup settings (defined beside the mail client).
+    void SetEventForEMailNotification(const MAILINFO *info);
+    // Sends in the background. outcome, when given, is called once in this thread with
+    // whether the server took the mail and its reply, or why it did not.
+    void SendMail(QString szBody, const MAILINFO *info,
+                  std::function<void(bool bSuccess, const QString &szReason)> outcome = {});
+    bool IsAPRunning(bool bWrite);
+    bool AccessButtonBackupSettings(bool bWrite, BUTTONBACKUP_SETTING *setting);
+
+private:
+    bool bConfiguring = false;      // under lockConfig
+    bool bHandleLocked = false;     // under lock: the device-access flag
+    bool bFirmwareUpdating = false; // under lockFirmware
+    bool bRaidMiscUpdating = false; // under lockRaidMisc
+    std::atomic<bool> bInitState{false};
+    int nSmartPassCount = 0; // monitor thread only
+    QString strAPPath;
+    std::atomic<bool> bWindowState{false};
+
+    // The cache, published whole under lockCache, which is never held during device I/O.
+    mutable std::shared_mutex lockCache;
+    uchar nControllerCount = 0;
+    KV900_CONTROLLER_INFO controllerTable[KV900_MAX_CONTROLLERS];
+    HW_MONITOR_INFO hwMonitorInfo[KV900_MAX_CONTROLLERS];
+
+    // Selection, GUI thread only.
+    uchar nCurController = 0;
+    uchar nCurRaidPort = KV900_NO_RAID;
+
+    bool bEventLogFailureReported = false;
+
+    // Tests put fixture records into the cache through this peer.
+    friend struct KirsaRaidAPITestPeer;
+
+    // Reads the SMART tables of the member disks of `record` (no cache access).
+    bool ReadDiskSmartInfo(uchar nController, const CONTROLLER &record, KV900_DISK_SMART_INFO_TABLE *table);
+    void TraceEventFetch();
+
+public:
+    // Events logged since the event-log page last took them, oldest first (GUI thread).
+    QList<EVENTLOG_DATA> eventLogList;
+    // The mail settings in force (GUI thread).
+    MAILINFO mailInfo;
+};
+
+// The one service object, alive from before main until after it returns.
+extern CKirsaRaidAPI g_KirsaRaidAPI;
+
+// Holds the device-access flag for a scope. The constructor makes one attempt; a poller
+// calls tryTake() again after its pause. The flag is released on every path out.
+class DeviceAccessGuard {
+public:
+    explicit DeviceAccessGuard(CKirsaRaidAPI &api = g_KirsaRaidAPI) : m_api(api) { tryTake(); }
+    ~DeviceAccessGuard() { release(); }
+    DeviceAccessGuard(const DeviceAccessGuard &) = delete;
+    DeviceAccessGuard &operator=(const DeviceAccessGuard &) = delete;
+
+    bool tryTake()
+    {
+        if (!m_bOwned)
+            m_bOwned = m_api.LockHandle(true);
+        return m_bOwned;
+    }
+    bool owns() const { return m_bOwned; }
+    void release()
+    {
+        if (m_bOwned) {
+            m_api.LockHandle(false);
+            m_bOwned = false;
+        }
+    }
+
+private:
+    CKirsaRaidAPI &m_api;
+    bool m_bOwned = false;
+};

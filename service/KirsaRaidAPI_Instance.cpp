@@ -1,0 +1,29 @@
+// The single-instance heartbeat and the backup-button settings: the service's file
+// operations in the application directory.
+#include "service/BackupSettings.h"
+#include "service/KirsaRaidAPI.h"
+#include "service/SingleInstance.h"
+
+bool CKirsaRaidAPI::IsAPRunning(bool bWrite)
+{
+    const QString szHeartbeat = GetCurrentAPPath() + QStringLiteral("/Cfg.kirsa");
+    if (bWrite)
+        return singleinstance::writeHeartbeat(szHeartbeat, singleinstance::now());
+    if (singleinstance::isHeartbeatFresh(szHeartbeat, singleinstance::now()))
+        return true;
+    // The stamp is stale or absent; the lock tells whether another instance is just
+    // starting or has stopped stamping without quitting.
+    return !singleinstance::acquireInstanceLock(szHeartbeat + QStringLiteral(".lock"));
+}
+
+bool CKirsaRaidAPI::AccessButtonBackupSettings(bool bWrite, BUTTONBACKUP_SETTING *setting)
+{
+    KV900_CONTROLLER_INFO info;
+    if (!setting || !GetControllerInfoCopy(setting->nController, &info))
+        return false;
+    const QString szFile = GetCurrentAPPath() + QStringLiteral("/BackupInfo.kirsa");
+    const uint32_t nSerial = info.ctrlRecord.nSerial;
+    if (bWrite)
+        return backupsettings::store(szFile, nSerial, setting->strPath, setting->strArgument);
+    return backupsettings::read(szFile, nSerial, setting->strPath, setting->strArgument);
+}

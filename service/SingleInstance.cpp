@@ -1,0 +1,102 @@
+#include "service/SingleInstance.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QMutex>
+#include <QTextStream>
+#include <QTimeZone>
+
+#include <memory>
+
+namespace singleinstance {
+
+namespace {
+
+QMutex st_clockMutex;
+Clock st_clock;
+
+// Held until the process ends; the destructor removes the lock file.
+std::unique_ptr<QLockFile> st_instanceLock;
+QString st_szInstanceLockFile;
+
+// A key is recognised by its first characters, compared without regard to case; the
+// value is what follows the first "=" without surrounding blanks.
+bool _matchKey(const QString &szLine, QLatin1String key, QString &szValue)
+{
+    if (!szLine.startsWith(key, Qt::CaseInsensitive))
+        return false;
+    const qsizetype nEqual = szLine.indexOf(QLatin1Char('='));
+    szValue = (nEqual < 0 ? szLine : szLine.mid(nEqual + 1)).trimmed();
+    return true;
+}
+
+// The stamp and the clock are compared as plain readings: no zone, no daylight saving.
+QDateTime _plainReading(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
+} // namespace
+
+void setClock(Clock clock)
+{
+    QMutexLocker locker(&st_clockMutex);
+    st_clock = std::move(clock);
+}
+
+QDateTime now()
+{
+    QMutexLocker locker(&st_clockMutex);
+    return st_clock ? st_clock() : QDateTime::currentDateTime();
+}
+
+bool writeHeartbeat(const QString &szFile, const QDateTime &dtNow)
+{
+    QFile file(szFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    const QByteArray stamp = "CurrentDate=" + dtNow.date().toString(QStringLiteral("dd.MM.yyyy")).toLatin1() +
+                             "\nCurrentTime=" + dtNow.time().toString(QStringLiteral("HH:mm:ss")).toLatin1() +
+                             "\n";
+    return file.write(stamp) == stamp.size() && file.flush();
+}
+
+bool isHeartbeatFresh(const QString &szFile, const QDateTime &dtNow)
+{
+    QFile file(szFile);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QDate date;
+    QTime time;
+    QTextStream stream(&file);
+    QString szLine;
+    while (stream.readLineInto(&szLine)) {
+        QString szValue;
+        if (_matchKey(szLine, QLatin1String("CurrentDate"), szValue))
+            date = QDate::fromString(szValue, QStringLiteral("dd.MM.yyyy"));
+        else if (_matchKey(szLine, QLatin1String("CurrentTime"), szValue))
+            time = QTime::fromString(szValue, QStringLiteral("HH:mm:ss"));
+    }
+    if (!date.isValid() || !time.isValid())
+        return false;
+    const qint64 nAgeMs = _plainReading(date, time).msecsTo(_plainReading(dtNow.date(), dtNow.time()));
+    const qint64 nAgeSeconds = nAgeMs / 1000;  // toward zero
+    return nAgeSeconds == 0 || nAgeSeconds == 1;
+}
+
+bool acquireInstanceLock(const QString &szLockFile)
+{
+    if (st_instanceLock && st_szInstanceLockFile == szLockFile)
+        return true;
+    auto lock = std::make_unique<QLockFile>(szLockFile);
+    // Never stale by age: only a lock whose owner process is gone is taken over.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        st_instanceLock = std::move(lock);
+        st_szInstanceLockFile = szLockFile;
+        return true;
+    }
+    return lock->error() != QLockFile::LockFailedError;
+}
+
+} // namespace singleinstance

@@ -1,0 +1,118 @@
+#include "shell/AboutWindow.h"
+
+#include "shell/SkinButton.h"
+
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
+
+namespace {
+enum ImageIndex { kBackground, kMask, kOkNormal, kOkClick, kOkRollover, kTitle };
+}
+
+AboutWindow::AboutWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+}
+
+AboutWindow::AboutWindow(const QString &szText, QWidget *parent, bool bHideOnClose,
+                         const QString &szAppDir)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_szText(szText),
+      m_bHideOnClose(bHideOnClose)
+{
+    setupFiles();
+    for (int n = 0; n < kImageCount; ++n)
+        m_images[n] = std::make_unique<QPixmap>(m_szImageFiles[n]);
+
+    setMask(QBitmap::fromImage(m_images[kMask]->toImage(), Qt::MonoOnly | Qt::ThresholdDither));
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::All, backgroundRole(), QBrush(*m_images[kBackground]));
+    setPalette(palette);
+    resize(m_images[kBackground]->size());
+
+    // Branding is optional: without the file the label stays empty. Without an
+    // application directory there is nothing to look in (never the root folder).
+    m_titleLabel = new QLabel(this);
+    if (!szAppDir.isEmpty())
+        m_titleLabel->setPixmap(QPixmap(QStringLiteral("%1/aboutTitle.bmp").arg(szAppDir)));
+    m_titleLabel->setGeometry(24, 26, m_images[kTitle]->width(), m_images[kTitle]->height());
+    m_titleLabel->show();
+
+    m_textLabel = new QLabel(m_szText, this);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(9);
+    font.setBold(true);
+    font.setItalic(false);
+    m_textLabel->setFont(font);
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setGeometry(115, 125, 180, 110);
+    m_textLabel->show();
+
+    const QSize buttonSize = m_images[kOkNormal]->size();
+    m_okButton = new SkinButton(this);
+    m_okButton->setPixmaps(m_images[kOkNormal].get(), m_images[kOkClick].get(),
+                           m_images[kOkRollover].get());
+    m_okButton->setGeometry(width() - 70, height() - 106, buttonSize.width(), buttonSize.height());
+    m_okButton->show();
+    // Deliberately untranslated: this window's texts belong to no catalogue.
+    m_okButton->setToolTip(QStringLiteral("OK button"));
+    connect(m_okButton, &QAbstractButton::clicked, this, &QWidget::close);
+}
+
+AboutWindow::~AboutWindow() = default;
+
+void AboutWindow::setupFiles()
+{
+    m_szImageFiles = {
+        QStringLiteral(":/Images/aboutGUI.bmp"),
+        QStringLiteral(":/Images/aboutGUI_mask.bmp"),
+        QStringLiteral(":/Images/ok_normal.bmp"),
+        QStringLiteral(":/Images/ok_click.bmp"),
+        QStringLiteral(":/Images/ok_rollover.bmp"),
+        QStringLiteral(":/Images/aboutTitle.bmp"),
+    };
+}
+
+QString AboutWindow::composeText()
+{
+    // One multi-argument arg() call, so a "%" inside a substituted text is never re-read.
+    return QStringLiteral("<font color=blue>%1<br>%2 %3<br>%4<br>%5</font>")
+        .arg(QStringLiteral("RaidWarden"),
+             QCoreApplication::translate("CKirsaRaidAPI", "Version"),
+             QStringLiteral("0.09.38"),
+             QStringLiteral("© 2026 The RaidWarden developers"),
+             QStringLiteral("Manager for KV900 RAID enclosures"));
+}
+
+void AboutWindow::mousePressEvent(QMouseEvent *event)
+{
+    m_pressGlobalPos = event->globalPosition().toPoint();
+    m_pressWindowPos = m_pressGlobalPos - event->position().toPoint();
+    m_bDragging = true;
+}
+
+void AboutWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_bDragging)
+        move(m_pressWindowPos + event->globalPosition().toPoint() - m_pressGlobalPos);
+}
+
+void AboutWindow::mouseReleaseEvent(QMouseEvent *)
+{
+    m_bDragging = false;
+}
+
+void AboutWindow::closeEvent(QCloseEvent *event)
+{
+    m_bOpen = false;
+    if (m_bHideOnClose) {
+        hide();
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}

@@ -1,0 +1,139 @@
+#include "shell/MessageWindow.h"
+
+#include "shell/SkinButton.h"
+
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
+#include <QTextEdit>
+
+namespace {
+enum ImageIndex {
+    kBackground, kMask, kButtonNormal, kButtonClick, kButtonRollover,
+    kTitleInfo, kTitleWarning, kTitleError, kBannerInfo, kBannerWarning, kBannerError,
+};
+}
+
+MessageWindow::MessageWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+}
+
+MessageWindow::MessageWindow(const QString &szText, int nType, QWidget *parent, bool bHideOnClose)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_szText(szText), m_nType(nType),
+      m_bHideOnClose(bHideOnClose)
+{
+    // A kind outside 0..2 would index past the image table; show it as information.
+    const int nKind = (nType >= Information && nType <= Error) ? nType : Information;
+
+    setupFiles();
+    for (int n = 0; n < kImageCount; ++n)
+        m_images[n] = std::make_unique<QPixmap>(m_szImageFiles[n]);
+
+    setMask(QBitmap::fromImage(m_images[kMask]->toImage(), Qt::MonoOnly | Qt::ThresholdDither));
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::All, backgroundRole(), QBrush(*m_images[kBackground]));
+    setPalette(palette);
+    resize(m_images[kBackground]->size());
+
+    const QSize titleSize = m_images[kTitleInfo]->size();
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setPixmap(*m_images[kTitleInfo + nKind]);
+    m_titleLabel->setGeometry(106, 5, titleSize.width(), titleSize.height());
+    m_titleLabel->show();
+
+    const QSize bannerSize = m_images[kBannerInfo]->size();
+    m_bannerLabel = new QLabel(this);
+    m_bannerLabel->setPixmap(*m_images[kBannerInfo + nKind]);
+    m_bannerLabel->setGeometry(52, 60, bannerSize.width(), bannerSize.height());
+    m_bannerLabel->show();
+
+    m_textEdit = new QTextEdit(this);
+    m_textEdit->setReadOnly(true);
+    m_textEdit->setStyleSheet(QStringLiteral("background-color: transparent"));
+    m_textEdit->setAlignment(Qt::AlignLeft);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    font.setItalic(false);
+    m_textEdit->setCurrentFont(font);
+    m_textEdit->setTextColor(textColor(nKind));
+    m_textEdit->setPlainText(m_szText);
+    m_textEdit->setGeometry(60, 113, bannerSize.width() - 16, 85);
+    m_textEdit->show();
+
+    const QSize buttonSize = m_images[kButtonNormal]->size();
+    m_okButton = new SkinButton(this);
+    m_okButton->setPixmaps(m_images[kButtonNormal].get(), m_images[kButtonClick].get(),
+                           m_images[kButtonRollover].get());
+    m_okButton->setButtonText(QStringLiteral("%1").arg(QCoreApplication::translate("CKirsaRaidAPI", "OK")));
+    m_okButton->setToolTip(QStringLiteral("%1").arg(QCoreApplication::translate("CKirsaRaidAPI", "OK button")));
+    connect(m_okButton, &QAbstractButton::clicked, this, &QWidget::close);
+    m_okButton->setGeometry(width() / 2 - buttonSize.width() / 2, height() - 55,
+                            buttonSize.width(), buttonSize.height());
+    m_okButton->show();
+}
+
+MessageWindow::~MessageWindow() = default;
+
+void MessageWindow::setupFiles()
+{
+    m_szImageFiles = {
+        QStringLiteral(":/Images/messageGUI.bmp"),
+        QStringLiteral(":/Images/messageGUI_mask.bmp"),
+        QStringLiteral(":/Images/button_normal.bmp"),
+        QStringLiteral(":/Images/button_click.bmp"),
+        QStringLiteral(":/Images/button_rollover.bmp"),
+        QStringLiteral(":/Images/msgTitle_info.bmp"),
+        QStringLiteral(":/Images/msgTitle_warning.bmp"),
+        QStringLiteral(":/Images/msgTitle_error.bmp"),
+        QStringLiteral(":/Images/message_info.bmp"),
+        QStringLiteral(":/Images/message_warning.bmp"),
+        QStringLiteral(":/Images/message_error.bmp"),
+    };
+}
+
+QColor MessageWindow::textColor(int nType)
+{
+    switch (nType) {
+    case Warning:
+        return QColor(255, 127, 0);
+    case Error:
+        return QColor(255, 0, 0);
+    default:
+        return QColor(0, 0, 255);
+    }
+}
+
+void MessageWindow::mousePressEvent(QMouseEvent *event)
+{
+    m_pressGlobalPos = event->globalPosition().toPoint();
+    m_pressWindowPos = m_pressGlobalPos - event->position().toPoint();
+    m_bDragging = true;
+}
+
+void MessageWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_bDragging)
+        move(m_pressWindowPos + event->globalPosition().toPoint() - m_pressGlobalPos);
+}
+
+void MessageWindow::mouseReleaseEvent(QMouseEvent *)
+{
+    m_bDragging = false;
+}
+
+void MessageWindow::closeEvent(QCloseEvent *event)
+{
+    m_bOpen = false;
+    if (m_bHideOnClose) {
+        hide();
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}

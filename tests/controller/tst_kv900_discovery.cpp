@@ -1,0 +1,503 @@
+// Discovery and controller records against emulated enclosures: chip ids, node merging,
+// hot-plug, the four-controller limit, record contents, and that disks which are not
+// enclosure volumes come back untouched.
+#include <QtTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "controller/KirsaRaidInternal.h"
+#include "emulator/InProcessEmulator.h"
+#include "platform/Clock.h"
+#include "platform/RawDisk.h"
+
+namespace {
+
+const char *const kPattern = "/emu/rdisk%d";
+
+// Two chips behind three nodes (A through 1 and 3, B through 2) and two plain disks.
+const char *const kTwoChips = R"({
+  "enclosures": [
+    { "name": "A", "serial": "0x4B560201", "chipBytes": [1, 2, 3, 4, 5, 6, 7, 8],
+      "notification": [1, 0, 0, 0, 2, 0, 0, 0, 0, 0],
+      "disks": [
+        { "port": 0, "model": "KIRSA KD1000 SATA", "serial": "KA000001", "firmware": "KD01A100",
+          "capacityGB": 1000, "chipWord": 4660, "chipByte": 7, "chipFlag": 1 },
+        { "port": 1, "model": "KIRSA KD1000 SATA", "serial": "KA000002", "capacityGB": 1000 },
+        { "port": 3, "model": "KIRSA KD500 SATA", "serial": "KA000004", "capacityGB": 500 }
+      ],
+      "raids": [
+        { "slot": 0, "name": "Mirror", "level": "RAID 1", "password": "mirror1", "rebuildPriority": 1,
+          "standbyTimer": 30, "members": [{ "port": 0, "size": 31000 }, { "port": 1, "size": 31000 }] }
+      ],
+      "volumes": [
+        { "node": 1, "sizeMiB": 64, "template": "gpt", "firstLba": 40 },
+        { "node": 3, "sizeMiB": 64, "template": "mbr", "firstLba": 63 }
+      ] },
+    { "name": "B", "serial": "0x4B560202",
+      "disks": [{ "port": 2, "model": "KIRSA KD2000 SATA", "serial": "KB000003", "capacityGB": 2000 },
+                { "port": 4, "model": "KIRSA KD1000 SATA", "serial": "KB000005", "capacityGB": 1000 }],
+      "raids": [
+        { "slot": 3, "name": "Safe", "level": "RAID 1", "state": "backup",
+          "members": [{ "port": 2, "size": 20000 }, { "port": 4, "size": 20000 }] }
+      ],
+      "volumes": [{ "node": 2, "sizeMiB": 64, "template": "apple" }] }
+  ],
+  "plainDisks": [
+    { "node": 0, "sizeMiB": 16, "template": "gpt", "firstLba": 2048 },
+    { "node": 4, "sizeMiB": 16, "template": "mbr", "firstLba": 63 }
+  ]
+})";
+
+std::string enclosuresOnNodes(const std::vector<std::string> &extras)
+{
+    std::string szJson = R"({ "enclosures": [)";
+    for (size_t i = 0; i < extras.size(); ++i) {
+        szJson += (i ? "," : "") + std::string(R"({ "volumes": [{ "node": )") + std::to_string(i) +
+                  R"(, "sizeMiB": 16 }])" + extras[i] + "}";
+    }
+    return szJson + "] }";
+}
+
+// Packed record fields are compared through a copy: they may sit unaligned.
+template <typename T>
+T val(T value)
+{
+    return value;
+}
+
+std::string text(const char *sz, size_t nSize)
+{
+    return std::string(sz, strnlen(sz, nSize));
+}
+
+void resetLibrary()
+{
+    FirstInit = 0;
+    DoScan = 0;
+    g_Notification.store(0);
+    g_chipid = KV900_FIRST_CHIP_ID;
+    g_UsedChipID = 0;
+    g_CreateRaid = 0;
+    g_nControllers = 0;
+    std::memset(g_CtrlInfo, 0, sizeof g_CtrlInfo);
+    std::memset(g_PreCtrlInfo, 0, sizeof g_PreCtrlInfo);
+    std::memset(g_LockSector, 0xEE, sizeof g_LockSector); // the first call must clear these
+    SetVendorID(KV900_VENDOR_PRODUCT_ID);
+}
+
+std::vector<emulator::Sector> plainSectors(emulator::InProcessEmulator &emu, int nDisk, int nCount)
+{
+    std::vector<emulator::Sector> sectors;
+    for (int lba = 0; lba < nCount; ++lba)
+        sectors.push_back(emu.plainDisk(nDisk).sector(static_cast<uint64_t>(lba)));
+    return sectors;
+}
+
+QByteArray fileBytes(const QString &szPath)
+{
+    QFile file(szPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Compares a record built by the library with the chip it was read from.
+void compareWithChip(const CONTROLLER &ctrl, const emulator::ChipState &chip)
+{
+    QCOMPARE(val(ctrl.nSerial), chip.nSerial);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(ctrl.ctrlPassword[i], uint8_t(~chip.chipBytes[i]));
+    for (int p = 0; p < KV900_MAX_PORTS; ++p) {
+        const SATA_PORT &port = ctrl.sataPort[p];
+        const emulator::DiskState &disk = chip.disks[p];
+        QCOMPARE(port.nState, disk.nState);
+        if (!disk.present())
+            continue;
+        QCOMPARE(text(port.szModel, sizeof port.szModel), disk.szModel);
+        QCOMPARE(text(port.szSerial, sizeof port.szSerial), disk.szSerial);
+        QCOMPARE(text(port.szFirmware, sizeof port.szFirmware), disk.szFirmware);
+        QCOMPARE(val(port.nCapacity), disk.nCapacity);
+        QCOMPARE(port.nPortNumber, disk.nPortNumber);
+        QCOMPARE(port.nChipByte, disk.nChipByte);
+        QCOMPARE(port.nChipFlag, disk.nChipFlag);
+        QCOMPARE(val(port.nChipWord), disk.nChipWord);
+        QCOMPARE(port.nPage0Type, disk.pages[0].nKind);
+        QCOMPARE(port.nPage0Raid, disk.pages[0].nRaid);
+        QCOMPARE(port.nPage0Member, disk.pages[0].nMember);
+        QCOMPARE(port.nPage1Type, disk.pages[1].nKind);
+        QCOMPARE(text(port.szPage0RaidName, sizeof port.szPage0RaidName), disk.pages[0].szRaidName);
+        QCOMPARE(text(port.szPage0RaidSerial, sizeof port.szPage0RaidSerial), disk.pages[0].szRaidSerial);
+        QCOMPARE(val(port.nPage0Start), disk.pages[0].nStart);
+        QCOMPARE(val(port.nPage0Size), disk.pages[0].nSize);
+        QCOMPARE(val(port.nErrorBits), uint16_t(0));
+    }
+    for (int r = 0; r < KV900_MAX_RAIDS; ++r) {
+        const RAID_PORT &raid = ctrl.raidPort[r];
+        const emulator::RaidState &state = chip.raids[r];
+        QCOMPARE(raid.nType, state.nType);
+        if (!state.used())
+            continue;
+        QCOMPARE(text(raid.szName, sizeof raid.szName), state.szName);
+        QCOMPARE(text(raid.szSerial, sizeof raid.szSerial), state.szSerial);
+        QCOMPARE(val(raid.nCapacity), state.nCapacity);
+        QCOMPARE(raid.nLevel, state.nLevel);
+        QCOMPARE(raid.nMemberCount, state.nMemberCount);
+        QCOMPARE(raid.nRebuildMember, state.nRebuildMember);
+        QCOMPARE(val(raid.nRebuiltSize), state.nRebuilt);
+        QCOMPARE(val(raid.nStandbyTimer), state.nStandbyTimer);
+        QVERIFY(std::memcmp(raid.raidPassword, state.password.data(), 8) == 0);
+        for (int m = 0; m < state.nMemberCount; ++m) {
+            QCOMPARE(raid.members[m].bPresent, uint8_t(state.members[m].bPresent ? 1 : 0));
+            QCOMPARE(raid.members[m].nPort, state.members[m].nPort);
+            QCOMPARE(raid.members[m].nPage, state.members[m].nPage);
+            QCOMPARE(val(raid.members[m].nStart), state.members[m].nStart);
+            QCOMPARE(val(raid.members[m].nSize), state.members[m].nSize);
+        }
+    }
+}
+
+bool runTool(const QString &szProgram, const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(szProgram, arguments);
+    if (!process.waitForStarted())
+        return false;
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+class TestKv900Discovery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ::setenv("KIRSA_RAW_DEVICE_PATTERN", kPattern, 1);
+        // The 100 us retry pauses are counted, not slept.
+        platform::setSleepHook([](std::chrono::microseconds) {});
+    }
+
+    void cleanupTestCase() { platform::setSleepHook({}); }
+
+    void init() { resetLibrary(); }
+
+    void twoChipsBehindThreeNodes()
+    {
+        emulator::InProcessEmulator emu(kTwoChips);
+        const auto plain0 = plainSectors(emu, 0, 4100);
+        const auto plain1 = plainSectors(emu, 1, 128);
+        const emulator::Sector aGpt = emu.volumeSector(0, 0, 39);
+
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        std::memset(controllers, 0xCD, sizeof controllers);
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+
+        // A registered first (node 1) and then reached through its later node 3.
+        QCOMPARE(val(controllers[0].nChipID), uint16_t(10));
+        QCOMPARE(controllers[0].nRegistered, uint8_t(0xFF));
+        QCOMPARE(QByteArray(controllers[0].szDevicePath), QByteArray("/emu/rdisk3"));
+        QCOMPARE(g_LockSector[0].nSector, 62u);
+        QCOMPARE(val(controllers[1].nChipID), uint16_t(11));
+        QCOMPARE(QByteArray(controllers[1].szDevicePath), QByteArray("/emu/rdisk2"));
+        QCOMPARE(g_LockSector[1].nSector, 63u);
+        QCOMPARE(g_chipid, uint16_t(12));
+        QCOMPARE(emu.enclosure(0).state().nChipId, uint16_t(10));
+        QCOMPARE(emu.enclosure(1).state().nChipId, uint16_t(11));
+        for (int j = 2; j < KV900_MAX_CONTROLLERS; ++j) {
+            QVERIFY(std::all_of(reinterpret_cast<const uint8_t *>(&controllers[j]),
+                                reinterpret_cast<const uint8_t *>(&controllers[j] + 1), [](uint8_t b) { return b == 0; }));
+            QCOMPARE(g_LockSector[j].nSector, 0u);
+        }
+
+        compareWithChip(controllers[0], emu.enclosure(0).state());
+        compareWithChip(controllers[1], emu.enclosure(1).state());
+        // And against the scenario text itself.
+        const CONTROLLER &a = controllers[0];
+        QCOMPARE(val(a.nSerial), 0x4B560201u);
+        QCOMPARE(a.ctrlPassword[0], uint8_t(0xFE));
+        QCOMPARE(QByteArray(a.sataPort[0].szModel), QByteArray("KIRSA KD1000 SATA"));
+        QCOMPARE(QByteArray(a.sataPort[0].szFirmware), QByteArray("KD01A100"));
+        QCOMPARE(val(a.sataPort[0].nCapacity), 32000u);
+        QCOMPARE(a.sataPort[0].nState, uint8_t(2));
+        QCOMPARE(val(a.sataPort[0].nChipWord), uint16_t(4660));
+        QCOMPARE(a.sataPort[0].nChipFlag, uint8_t(1));
+        QCOMPARE(QByteArray(a.sataPort[1].szPage0RaidName), QByteArray("Mirror"));
+        QCOMPARE(a.sataPort[1].nPage0Member, uint8_t(1));
+        QCOMPARE(a.sataPort[2].nState, uint8_t(0));
+        QCOMPARE(a.sataPort[3].nState, uint8_t(1));
+        QCOMPARE(val(a.sataPort[3].nCapacity), 16000u);
+        QCOMPARE(QByteArray(a.raidPort[0].szName), QByteArray("Mirror"));
+        QCOMPARE(a.raidPort[0].nLevel, uint8_t(1));
+        QCOMPARE(a.raidPort[0].nState, uint8_t(3));
+        QCOMPARE(a.raidPort[0].nRebuildPriority, uint8_t(1));
+        QCOMPARE(val(a.raidPort[0].nStandbyTimer), uint16_t(30));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(a.raidPort[0].raidPassword), 8), QByteArray("mirror1\0", 8));
+        QCOMPARE(a.raidPort[0].members[1].nPort, uint8_t(1));
+        QCOMPARE(val(a.raidPort[0].members[1].nSize), 31000u);
+        QCOMPARE(a.raidPort[1].nType, uint8_t(0));
+        // B's backup travels as a rebuild with flag bits 5 and 7 and reads as Backup again.
+        QCOMPARE(controllers[1].raidPort[3].nState, uint8_t(5));
+        QCOMPARE(controllers[1].raidPort[3].nPortNumber, uint8_t(3));
+
+        // First call: previous records equal the fresh ones, pending notifications cleared.
+        QVERIFY(std::memcmp(&g_PreCtrlInfo[0], &controllers[0], sizeof(CONTROLLER)) == 0);
+        QVERIFY(std::memcmp(&g_PreCtrlInfo[1], &controllers[1], sizeof(CONTROLLER)) == 0);
+        const auto notification = emu.enclosure(0).state().notification;
+        QVERIFY(std::all_of(notification.begin(), notification.end(), [](uint8_t b) { return b == 0; }));
+
+        // Plain disks and the node that no longer carries commands got their sectors back;
+        // the nodes in use keep the chip's last reply in their command sectors.
+        QVERIFY(plainSectors(emu, 0, 4100) == plain0);
+        QVERIFY(plainSectors(emu, 1, 128) == plain1);
+        QVERIFY(emu.volumeSector(0, 0, 39) == aGpt);
+
+        // Without a hot-plug the next call does not scan: same ids, no new ones handed out.
+        CONTROLLER again[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(again), uint8_t(2));
+        QCOMPARE(g_chipid, uint16_t(12));
+        QCOMPARE(val(again[0].nChipID), uint16_t(10));
+        QCOMPARE(QByteArray(again[0].szDevicePath), QByteArray("/emu/rdisk3"));
+    }
+
+    void unplugIsSeenOnTheNextCall()
+    {
+        emulator::InProcessEmulator emu(kTwoChips);
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+
+        emu.unplug(0);
+        QCOMPARE(SetNotifyFlag(1), 1);
+        QCOMPARE(GetControllerChanged(), 1);
+        QCOMPARE(GetControllerChanged(), 0);
+        QCOMPARE(InitAllController(controllers), uint8_t(1));
+        QCOMPARE(val(controllers[0].nSerial), 0x4B560202u);
+        QCOMPARE(QByteArray(controllers[0].szDevicePath), QByteArray("/emu/rdisk2"));
+        QCOMPARE(val(controllers[0].nChipID), uint16_t(12)); // every scan hands out fresh ids
+        QCOMPARE(controllers[1].nRegistered, uint8_t(0));
+
+        // The second entry is gone: a call for it fails without touching any device.
+        QCOMPARE(g_LockSector[1].nSector, 0u);
+        const size_t nLogged = emu.commandLog(1).size();
+        CONTROLLER untouched;
+        std::memset(&untouched, 0xAB, sizeof untouched);
+        QCOMPARE(GetControllerInfo(1, &untouched), 0);
+        QCOMPARE(val(untouched.nChipID), uint16_t(0xABAB));
+        QCOMPARE(emu.commandLog(1).size(), nLogged);
+
+        emu.plug(0);
+        SetNotifyFlag(1);
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        QCOMPARE(val(controllers[0].nSerial), 0x4B560201u);
+        QCOMPARE(val(controllers[0].nChipID), uint16_t(13));
+        QCOMPARE(val(controllers[1].nChipID), uint16_t(14));
+    }
+
+    void arrivalDuringScanIsKept()
+    {
+        emulator::InProcessEmulator emu(kTwoChips);
+        // A node that announces an arrival while the scan is opening it.
+        int nOpens = 0;
+        platform::attachRawDevice("/emu/rdisk9", [&nOpens]() -> std::unique_ptr<platform::RawDevice> {
+            if (++nOpens == 1)
+                SetNotifyFlag(1);
+            return nullptr;
+        });
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        platform::detachRawDevice("/emu/rdisk9");
+        QVERIFY(nOpens >= 1);
+        QCOMPARE(GetControllerChanged(), 1);
+    }
+
+    void fiveChipsGiveFour()
+    {
+        emulator::InProcessEmulator emu(enclosuresOnNodes({"", "", "", "", ""}));
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(4));
+        for (int j = 0; j < 4; ++j) {
+            QCOMPARE(val(controllers[j].nChipID), uint16_t(10 + j));
+            QCOMPARE(QByteArray(controllers[j].szDevicePath), QByteArray("/emu/rdisk") + QByteArray::number(j));
+        }
+        QCOMPARE(emu.enclosure(4).state().nChipId, uint16_t(1)); // reset, but given no id
+        QCOMPARE(g_chipid, uint16_t(14));
+    }
+
+    void chipsThatKeepAnId()
+    {
+        // X and Y ignore the reset of pass 1 and keep the ids they hold.
+        emulator::InProcessEmulator emu(enclosuresOnNodes({R"(, "chipId": 42)", R"(, "chipId": 5)", ""}));
+        emu.enclosure(0).injectReplyFault(emulator::ReplyFault::Withhold, 3, 1, 2);
+        emu.enclosure(1).injectReplyFault(emulator::ReplyFault::Withhold, 3, 1, 2);
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        QCOMPARE(val(controllers[0].nChipID), uint16_t(42));
+        QCOMPARE(QByteArray(controllers[0].szDevicePath), QByteArray("/emu/rdisk0"));
+        QCOMPARE(val(controllers[1].nChipID), uint16_t(10));
+        QCOMPARE(QByteArray(controllers[1].szDevicePath), QByteArray("/emu/rdisk2"));
+        QCOMPARE(g_chipid, uint16_t(11)); // 42 was taken as it stands
+        QCOMPARE(emu.enclosure(1).state().nChipId, uint16_t(5));
+    }
+
+    void usedChipIdIsHandedBackOnce()
+    {
+        emulator::InProcessEmulator emu(enclosuresOnNodes({"", ""}));
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        QCOMPARE(val(controllers[1].nChipID), uint16_t(11));
+
+        g_UsedChipID = 10;
+        g_CreateRaid = 1;
+        SetNotifyFlag(1);
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        QCOMPARE(val(controllers[0].nChipID), uint16_t(10));
+        QCOMPARE(val(controllers[1].nChipID), uint16_t(13));
+        QCOMPARE(g_CreateRaid, uint8_t(0));
+        QCOMPARE(g_chipid, uint16_t(14));
+
+        SetNotifyFlag(1);
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        QCOMPARE(val(controllers[0].nChipID), uint16_t(14));
+        QCOMPARE(val(controllers[1].nChipID), uint16_t(15));
+    }
+
+    void diskErrorBitsAccumulate()
+    {
+        emulator::InProcessEmulator emu(kTwoChips);
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        SATA_PORT port = controllers[0].sataPort[3];
+        port.nPortNumber = 99;
+
+        QCOMPARE(emu.enclosure(0).setDiskErrors(3, 0x0005), std::string());
+        QCOMPARE(GetSataPortInfo(0, 3, &port), 1);
+        QCOMPARE(val(port.nErrorBits), uint16_t(0x0005));
+        QCOMPARE(emu.enclosure(0).setDiskErrors(3, 0x2040), std::string());
+        QCOMPARE(GetSataPortInfo(0, 3, &port), 1);
+        QCOMPARE(val(port.nErrorBits), uint16_t(0x2045));
+        QCOMPARE(port.nPortNumber, uint8_t(99));
+        QCOMPARE(QByteArray(port.szSerial), QByteArray("KA000004"));
+
+        CONTROLLER fresh;
+        QCOMPARE(GetControllerInfo(0, &fresh), 1);
+        QCOMPARE(val(fresh.sataPort[3].nErrorBits), uint16_t(0));
+        QCOMPARE(GetSataPortInfo(0, 5, &port), 0);
+        QCOMPARE(GetSataPortInfo(4, 0, &port), 0);
+    }
+
+    void raidPortReRead()
+    {
+        emulator::InProcessEmulator emu(kTwoChips);
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+
+        RAID_PORT raid;
+        std::memset(&raid, 0xAB, sizeof raid);
+        QCOMPARE(GetRaidPortInfo(1, 3, &raid), 1);
+        QCOMPARE(QByteArray(raid.szName), QByteArray("Safe"));
+        QCOMPARE(raid.nState, uint8_t(5));
+        QCOMPARE(raid.nPortNumber, uint8_t(0));
+        QCOMPARE(raid.nRebuildPriority, uint8_t(0));
+        QCOMPARE(val(raid.nStandbyTimer), uint16_t(0));
+        QCOMPARE(val(raid.nReserved), uint16_t(0));
+        QCOMPARE(raid.members[1].nPort, uint8_t(4));
+
+        // A refused command leaves a cleared record ...
+        emu.enclosure(1).injectReplyFault(emulator::ReplyFault::ErrorStatus, 3, 3, 2);
+        std::memset(&raid, 0xAB, sizeof raid);
+        QCOMPARE(GetRaidPortInfo(1, 3, &raid), 0);
+        QVERIFY(std::all_of(reinterpret_cast<const uint8_t *>(&raid), reinterpret_cast<const uint8_t *>(&raid + 1),
+                            [](uint8_t b) { return b == 0; }));
+        // ... an unreachable controller or a bad slot leaves it untouched.
+        std::memset(&raid, 0xAB, sizeof raid);
+        QCOMPARE(GetRaidPortInfo(2, 0, &raid), 0);
+        QCOMPARE(GetRaidPortInfo(0, 5, &raid), 0);
+        QCOMPARE(raid.nState, uint8_t(0xAB));
+
+        // GetControllerInfo never hands out a half-read record.
+        emu.enclosure(0).injectReplyFault(emulator::ReplyFault::ErrorStatus, 3, 2, 1);
+        CONTROLLER record;
+        std::memset(&record, 0xAB, sizeof record);
+        QCOMPARE(GetControllerInfo(0, &record), 0);
+        QCOMPARE(val(record.nSerial), 0xABABABABu);
+    }
+
+    void raidDetailRules_data()
+    {
+        QTest::addColumn<int>("nState");
+        QTest::addColumn<int>("nFlags");
+        QTest::addColumn<int>("nPriorityBits");
+        QTest::addColumn<int>("nExpectedState");
+        QTest::addColumn<int>("nExpectedPriority");
+        QTest::addColumn<int>("nExpectedNoReserve");
+        QTest::newRow("backup running") << 2 << 0xA0 << 0x4000 << 5 << 1 << 0;
+        QTest::newRow("bit 7 only") << 2 << 0x80 << 0x2000 << 2 << 2 << 0;
+        QTest::newRow("bit 5 only") << 2 << 0x20 << 0x1000 << 2 << 3 << 0;
+        QTest::newRow("normal with both bits") << 3 << 0xA1 << 0x0800 << 3 << 4 << 1;
+        QTest::newRow("lowest priority") << 1 << 0x01 << 0x0400 << 1 << 5 << 1;
+        QTest::newRow("bits 14 and 13") << 3 << 0 << 0x6000 << 3 << 1 << 0;
+        QTest::newRow("no priority") << 3 << 0 << 0x0200 << 3 << 0 << 0;
+    }
+
+    void raidDetailRules()
+    {
+        QFETCH(int, nState);
+        QFETCH(int, nFlags);
+        QFETCH(int, nPriorityBits);
+        QFETCH(int, nExpectedState);
+        QFETCH(int, nExpectedPriority);
+        QFETCH(int, nExpectedNoReserve);
+        uint8_t detail[KV900_RAID_DETAIL_SIZE] = {};
+        detail[70] = static_cast<uint8_t>(nState);
+        _PutLe16(detail + 90, static_cast<uint16_t>(nFlags));
+        _PutLe16(detail + 100, static_cast<uint16_t>(nPriorityBits));
+        RAID_PORT raid{};
+        _FillRaidPort(&raid, detail);
+        QCOMPARE(int(raid.nState), nExpectedState);
+        QCOMPARE(int(raid.nRebuildPriority), nExpectedPriority);
+        QCOMPARE(int(raid.bNoReserve), nExpectedNoReserve);
+    }
+
+    void imageFilesOfferedAsNodesComeBackIdentical()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString szPattern = dir.filePath("rdisk%d");
+        ::setenv("KIRSA_RAW_DEVICE_PATTERN", szPattern.toLocal8Bit().constData(), 1);
+        struct Restore {
+            ~Restore() { ::setenv("KIRSA_RAW_DEVICE_PATTERN", kPattern, 1); }
+        } restore;
+
+        // Real disk images: a GPT disk and an MBR disk, with data in the gaps.
+        std::mt19937 random(7);
+        const QString szGpt = dir.filePath("rdisk0");
+        const QString szMbr = dir.filePath("rdisk2");
+        for (const QString &szImage : {szGpt, szMbr}) {
+            QFile image(szImage);
+            QVERIFY(image.open(QIODevice::WriteOnly));
+            QByteArray data(2 * 1024 * 1024, '\0');
+            for (char &c : data)
+                c = static_cast<char>(random());
+            QCOMPARE(image.write(data), qint64(data.size()));
+        }
+        QVERIFY(runTool("sgdisk", {"-a", "1", "-n", "1:40:+1M", szGpt}));
+        QVERIFY(runTool("sfdisk", {"--no-reread", "--no-tell-kernel", szMbr}, "label: dos\nstart=63, size=2048, type=83\n"));
+        const QByteArray gptBefore = fileBytes(szGpt);
+        const QByteArray mbrBefore = fileBytes(szMbr);
+        QVERIFY(!gptBefore.isEmpty() && !mbrBefore.isEmpty());
+
+        emulator::InProcessEmulator emu(R"({ "enclosures": [{ "volumes": [{ "node": 1, "sizeMiB": 16 }] }] })",
+                                        szPattern.toStdString());
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(1));
+        QCOMPARE(QString(controllers[0].szDevicePath), dir.filePath("rdisk1"));
+        QVERIFY(fileBytes(szGpt) == gptBefore);
+        QVERIFY(fileBytes(szMbr) == mbrBefore);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKv900Discovery)
+#include "tst_kv900_discovery.moc"

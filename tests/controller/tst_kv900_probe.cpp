@@ -1,0 +1,68 @@
+// kv900-probe against the emulator daemon's files and against a folder without nodes.
+#include <QtTest>
+
+#include "tests/support/EmulatorDaemon.h"
+
+namespace {
+
+struct ProbeResult {
+    int nExitCode = -1;
+    QString szOutput;
+};
+
+ProbeResult runProbe(const QString &szPattern)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KIRSA_RAW_DEVICE_PATTERN", szPattern);
+    process.setProcessEnvironment(env);
+    process.start(KV900_PROBE_PATH, {});
+    ProbeResult result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.nExitCode = process.exitCode();
+    result.szOutput = QString::fromUtf8(process.readAllStandardOutput());
+    return result;
+}
+
+} // namespace
+
+class TestKv900Probe : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noController()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const ProbeResult result = runProbe(dir.filePath("rdisk%d"));
+        QCOMPARE(result.nExitCode, 0);
+        QCOMPARE(result.szOutput, QString("No controller found.\n"));
+    }
+
+    void twoEnclosures()
+    {
+        EMUTEST_REQUIRE_FUSE();
+        emutest::EmulatorDaemon daemon;
+        QVERIFY2(daemon.start(emutest::scenarioPath("two-enclosures.json")), qPrintable(daemon.errorString()));
+        const ProbeResult result = runProbe(daemon.nodePattern());
+        QCOMPARE(result.nExitCode, 0);
+        const QStringList lines = result.szOutput.split('\n');
+        QCOMPARE(lines.value(0), QString("Found 2 controller(s)."));
+        QCOMPARE(lines.value(1), QString("Controller 0: %1").arg(daemon.nodePath(1)));
+        QVERIFY(lines.contains("  Chip ID: 10"));
+        QVERIFY(lines.contains("  Serial: 4B560201"));
+        QVERIFY(lines.contains("    P0: KIRSA KD1000 SATA, S/N KL000001, 1000.00 GB, In RAID"));
+        QVERIFY(lines.contains("    P4: KIRSA KD750 SATA, S/N KL000005, 750.00 GB, Free"));
+        QVERIFY(lines.contains("    Slot 0: Mirror, RAID 1, Normal, 968.75 GB, members: P0 P1"));
+        QVERIFY(lines.contains(QString("Controller 1: %1").arg(daemon.nodePath(2))));
+        QVERIFY(lines.contains("  Chip ID: 11"));
+        QVERIFY(lines.contains("    P4: no disk"));
+        QVERIFY(lines.contains("    Slot 1: Backup, LARGE, Normal, 1968.75 GB, members: P0 P3"));
+        // The plain disk on node 3 is no controller.
+        QVERIFY(!result.szOutput.contains(daemon.nodePath(3)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKv900Probe)
+#include "tst_kv900_probe.moc"

@@ -1,0 +1,67 @@
+// Small controller records for the service tests, and the peer that puts them into a
+// service object's cache.
+#pragma once
+
+#include "service/KirsaRaidAPI.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+struct KirsaRaidAPITestPeer {
+    static void SetController(CKirsaRaidAPI &api, uchar nController, const KV900_CONTROLLER_INFO &info,
+                              uchar nCount)
+    {
+        std::unique_lock locker(api.lockCache);
+        api.controllerTable[nController] = info;
+        api.nControllerCount = nCount;
+    }
+};
+
+namespace fixture {
+
+inline std::unique_ptr<KV900_CONTROLLER_INFO> Controller()
+{
+    auto info = std::make_unique<KV900_CONTROLLER_INFO>();
+    std::memset(info.get(), 0, sizeof(*info));
+    return info;
+}
+
+inline void FreeDisk(KV900_CONTROLLER_INFO &info, uchar nPort, uint32_t nCapacity)
+{
+    SATA_PORT &disk = info.ctrlRecord.sataPort[nPort];
+    disk.nState = KV900_DISK_FREE;
+    disk.nCapacity = nCapacity;
+}
+
+inline void Raid(KV900_CONTROLLER_INFO &info, uchar nSlot, uchar nType, uchar nMembers, uchar bNoReserve = 0)
+{
+    RAID_PORT &raid = info.ctrlRecord.raidPort[nSlot];
+    raid.nType = nType;
+    raid.nMemberCount = nMembers;
+    raid.bNoReserve = bNoReserve;
+    raid.nRebuildMember = KV900_NO_REBUILD_MEMBER;
+}
+
+// Puts an area of RAID slot nRaid, member nMember, on page nPage of disk nPort, with the
+// member entry pointing back at it.
+inline void MemberArea(KV900_CONTROLLER_INFO &info, uchar nPort, uint32_t nCapacity, uchar nPage, uchar nRaid,
+                       uchar nMember, uint32_t nStart, uint32_t nSize)
+{
+    SATA_PORT &disk = info.ctrlRecord.sataPort[nPort];
+    disk.nState = KV900_DISK_RAID_PAGES;
+    disk.nCapacity = nCapacity;
+    (nPage == 0 ? disk.nPage0Type : disk.nPage1Type) = 1;
+    (nPage == 0 ? disk.nPage0Raid : disk.nPage1Raid) = nRaid;
+    (nPage == 0 ? disk.nPage0Member : disk.nPage1Member) = nMember;
+    if (nRaid < KV900_MAX_RAIDS && nMember < KV900_MAX_MEMBERS) {
+        RAID_MEMBER &member = info.ctrlRecord.raidPort[nRaid].members[nMember];
+        member.bPresent = 1;
+        member.nPort = nPort;
+        member.nPage = nPage;
+        member.nStart = nStart;
+        member.nSize = nSize;
+    }
+}
+
+} // namespace fixture

@@ -1,0 +1,111 @@
+// kv900-probe: discovers the KV900 controllers and prints their disks and RAIDs.
+// The raw disks scanned are the enclosure disks of this machine, or the nodes named by
+// KIRSA_RAW_DEVICE_PATTERN (for example the files of the emulator daemon).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "controller/KirsaRaid.h"
+#include "controller/kv900_protocol.h"
+
+namespace {
+
+const char *const st_szRaidLevel[] = {"RAID 0", "RAID 1", "LARGE", "RAID 3", "CLONE", "RAID 5", "RAID 10"};
+const char *const st_szRaidState[] = {"Broken", "Degraded", "Rebuilding", "Normal", "Expansion", "Backup"};
+
+// Chip strings are fixed-size arrays that the chip may fill to the last byte.
+std::string text(const char *sz, size_t nSize)
+{
+    return std::string(sz, strnlen(sz, nSize));
+}
+
+std::string capacityInGB(uint32_t nUnits)
+{
+    char szText[32];
+    std::snprintf(szText, sizeof szText, "%.2f GB", nUnits / 32.0);
+    return szText;
+}
+
+const char *diskState(uint8_t nState)
+{
+    switch (nState) {
+    case 0: return "No disk";
+    case 1: return "Free";
+    case 2: return "In RAID";
+    case 4: return "Unusable";
+    case 7: return "Host port";
+    default: return "Unknown";
+    }
+}
+
+std::string raidLevel(const RAID_PORT &raid)
+{
+    uint8_t nLevel = raid.nLevel;
+    if (nLevel == 1 && raid.nMemberCount > 3)
+        nLevel = 6; // the chip reports a RAID 10 as level 1
+    if (nLevel < sizeof st_szRaidLevel / sizeof st_szRaidLevel[0])
+        return st_szRaidLevel[nLevel];
+    return "level " + std::to_string(nLevel);
+}
+
+std::string raidState(uint8_t nState)
+{
+    if (nState < sizeof st_szRaidState / sizeof st_szRaidState[0])
+        return st_szRaidState[nState];
+    return "state " + std::to_string(nState);
+}
+
+void printController(int nIndex, const CONTROLLER &ctrl)
+{
+    std::printf("Controller %d: %s\n", nIndex, text(ctrl.szDevicePath, sizeof ctrl.szDevicePath).c_str());
+    std::printf("  Chip ID: %u\n", static_cast<unsigned>(ctrl.nChipID));
+    std::printf("  Serial: %08X\n", static_cast<unsigned>(ctrl.nSerial));
+    std::printf("  Disks:\n");
+    for (int p = 0; p < KV900_MAX_PORTS; ++p) {
+        const SATA_PORT &disk = ctrl.sataPort[p];
+        if (disk.nState == 0) {
+            std::printf("    P%u: no disk\n", static_cast<unsigned>(disk.nPortNumber));
+            continue;
+        }
+        std::printf("    P%u: %s, S/N %s, %s, %s\n", static_cast<unsigned>(disk.nPortNumber),
+                    text(disk.szModel, sizeof disk.szModel).c_str(),
+                    text(disk.szSerial, sizeof disk.szSerial).c_str(), capacityInGB(disk.nCapacity).c_str(),
+                    diskState(disk.nState));
+    }
+    std::printf("  RAIDs:\n");
+    int nShown = 0;
+    for (int r = 0; r < KV900_MAX_RAIDS; ++r) {
+        const RAID_PORT &raid = ctrl.raidPort[r];
+        if (raid.nType == 0)
+            continue;
+        ++nShown;
+        std::string szMembers;
+        const int nMembers = raid.nMemberCount < KV900_MAX_MEMBERS ? raid.nMemberCount : KV900_MAX_MEMBERS;
+        for (int m = 0; m < nMembers; ++m) {
+            const RAID_MEMBER &member = raid.members[m];
+            szMembers += member.bPresent ? " P" + std::to_string(member.nPort) : std::string(" (missing)");
+        }
+        std::printf("    Slot %d: %s, %s, %s, %s, members:%s\n", r, text(raid.szName, sizeof raid.szName).c_str(),
+                    raid.nType == 0x81 ? "Single disk" : raidLevel(raid).c_str(), raidState(raid.nState).c_str(),
+                    capacityInGB(raid.nCapacity).c_str(), szMembers.empty() ? " none" : szMembers.c_str());
+    }
+    if (nShown == 0)
+        std::printf("    none\n");
+}
+
+} // namespace
+
+int main()
+{
+    SetVendorID(KV900_VENDOR_PRODUCT_ID);
+    CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+    const uint8_t nFound = InitAllController(controllers);
+    if (nFound == 0) {
+        std::printf("No controller found.\n");
+        return 0;
+    }
+    std::printf("Found %u controller(s).\n", static_cast<unsigned>(nFound));
+    for (int i = 0; i < nFound && i < KV900_MAX_CONTROLLERS; ++i)
+        printController(i, controllers[i]);
+    return 0;
+}
