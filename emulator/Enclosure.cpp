@@ -81,20 +81,20 @@ std::vector<uint8_t> CommandRecord::bytes(size_t nOffset, size_t nLength) const
                                 block.begin() + static_cast<long>(nOffset + nLength));
 }
 
-Enclosure::Enclosure(EnclosureSpec spec, std::shared_ptr<EmulatorClock> clock)
-    : m_szName(std::move(spec.szName)), m_clock(std::move(clock)), m_bPlugged(spec.bPlugged),
-      m_chip(std::move(spec.chip)), m_flash(m_chip.firmware.nFlashBanks, m_chip.firmware.nBankSize)
+Enclosure::Enclosure(EnclosureLayout layout, std::shared_ptr<EmulatorClock> clock)
+    : m_szName(std::move(layout.szName)), m_clock(std::move(clock)), m_bPlugged(layout.bPlugged),
+      m_chip(std::move(layout.chip)), m_flash(m_chip.firmware.nFlashBanks, m_chip.firmware.nBankSize)
 {
-    for (const VolumeSpec &volume : spec.volumes)
+    for (const VolumeLayout &volume : layout.volumes)
         m_volumes.push_back(std::make_unique<Volume>(volume));
     m_handshakes.resize(m_volumes.size());
     m_unlocked.resize(m_volumes.size());
     m_lastTick = m_clock->now();
 }
 
-VolumeSpec Enclosure::volumeSpec(int nVolume) const
+VolumeLayout Enclosure::volumeLayout(int nVolume) const
 {
-    return m_volumes.at(static_cast<size_t>(nVolume))->spec();
+    return m_volumes.at(static_cast<size_t>(nVolume))->layout();
 }
 
 uint64_t Enclosure::volumeSizeBytes(int nVolume) const
@@ -506,7 +506,15 @@ void Enclosure::setPlugged(bool bPlugged)
         return;
     tickLocked();
     m_bPlugged = bPlugged;
+    if (!bPlugged)
+        ++m_nPlugGeneration;
     powerOnLocked();
+}
+
+uint64_t Enclosure::plugGeneration() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_nPlugGeneration;
 }
 
 ChipState Enclosure::state()

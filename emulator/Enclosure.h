@@ -24,11 +24,11 @@
 
 namespace emulator {
 
-struct EnclosureSpec {
+struct EnclosureLayout {
     std::string szName;      // label used by the control tools; "" gives "enclosure<i>"
     bool bPlugged = true;
     ChipState chip;
-    std::vector<VolumeSpec> volumes;
+    std::vector<VolumeLayout> volumes;
 };
 
 // A command block that the chip accepted, descrambled.
@@ -55,13 +55,13 @@ class Enclosure {
 public:
     static constexpr size_t kCommandLogLimit = 4096;
 
-    Enclosure(EnclosureSpec spec, std::shared_ptr<EmulatorClock> clock);
+    Enclosure(EnclosureLayout layout, std::shared_ptr<EmulatorClock> clock);
 
     const std::string &name() const { return m_szName; }
 
     // ---- Host side ----
     int volumeCount() const { return static_cast<int>(m_volumes.size()); }
-    VolumeSpec volumeSpec(int nVolume) const;
+    VolumeLayout volumeLayout(int nVolume) const;
     uint64_t volumeSizeBytes(int nVolume) const;
     // False when the enclosure is unplugged or an open fault is armed.
     bool open(int nVolume);
@@ -72,6 +72,9 @@ public:
     Sector volumeSector(int nVolume, uint64_t nLba) const;
 
     bool plugged() const;
+    // Grows with every unplug: a handle opened under an older value belongs to a device
+    // that has vanished and must keep failing, also after the next plug.
+    uint64_t plugGeneration() const;
     // Unplugging powers the chip down: it forgets its id, its unlock and its volatile
     // state (lights, buzzer, pending replies); disks, RAIDs and flash stay.
     void setPlugged(bool bPlugged);
@@ -160,6 +163,7 @@ private:
     std::shared_ptr<EmulatorClock> m_clock;
     mutable std::mutex m_mutex;
     bool m_bPlugged;
+    uint64_t m_nPlugGeneration = 0;
     ChipState m_chip;
     SpiFlash m_flash;
     std::vector<std::unique_ptr<Volume>> m_volumes;

@@ -12,17 +12,22 @@ namespace {
 // An open node of an enclosure volume: every transfer goes through the chip model.
 class EnclosureDevice : public platform::RawDevice {
 public:
-    EnclosureDevice(Enclosure &enclosure, int nVolume) : m_enclosure(enclosure), m_nVolume(nVolume) {}
+    EnclosureDevice(Enclosure &enclosure, int nVolume)
+        : m_enclosure(enclosure), m_nVolume(nVolume), m_nGeneration(enclosure.plugGeneration())
+    {
+    }
     ssize_t readAt(void *pBuffer, size_t nLength, uint64_t nOffset) override
     {
-        return result(m_enclosure.read(m_nVolume, pBuffer, nLength, nOffset));
+        return result(vanished() ? -EIO : m_enclosure.read(m_nVolume, pBuffer, nLength, nOffset));
     }
     ssize_t writeAt(const void *pBuffer, size_t nLength, uint64_t nOffset) override
     {
-        return result(m_enclosure.write(m_nVolume, pBuffer, nLength, nOffset));
+        return result(vanished() ? -EIO : m_enclosure.write(m_nVolume, pBuffer, nLength, nOffset));
     }
 
 private:
+    // The device this handle was opened on went away with an unplug.
+    bool vanished() const { return m_enclosure.plugGeneration() != m_nGeneration; }
     static ssize_t result(ssize_t n)
     {
         if (n >= 0)
@@ -32,6 +37,7 @@ private:
     }
     Enclosure &m_enclosure;
     int m_nVolume;
+    uint64_t m_nGeneration;
 };
 
 // An open plain disk: ordinary sectors, no chip.
@@ -83,16 +89,16 @@ InProcessEmulator::InProcessEmulator(const std::string &szScenarioJson, const st
         throw std::invalid_argument("the node pattern must contain exactly one %d and no other %: " + szNodePattern);
     Scenario scenario = parseScenario(szScenarioJson);
     m_clock = std::make_shared<EmulatorClock>(scenario.dClockScale);
-    for (EnclosureSpec &spec : scenario.enclosures) {
+    for (EnclosureLayout &layout : scenario.enclosures) {
         std::vector<int> nodes;
-        for (const VolumeSpec &volume : spec.volumes)
+        for (const VolumeLayout &volume : layout.volumes)
             nodes.push_back(volume.nNode);
         m_enclosureNodes.push_back(nodes);
-        m_enclosures.push_back(std::make_unique<Enclosure>(std::move(spec), m_clock));
+        m_enclosures.push_back(std::make_unique<Enclosure>(std::move(layout), m_clock));
     }
-    for (const VolumeSpec &spec : scenario.plainDisks) {
-        m_plainNodes.push_back(spec.nNode);
-        m_plainDisks.push_back(std::make_unique<Volume>(spec));
+    for (const VolumeLayout &layout : scenario.plainDisks) {
+        m_plainNodes.push_back(layout.nNode);
+        m_plainDisks.push_back(std::make_unique<Volume>(layout));
     }
     for (int e = 0; e < enclosureCount(); ++e)
         if (m_enclosures[static_cast<size_t>(e)]->plugged())

@@ -129,26 +129,26 @@ const std::vector<std::pair<std::string, uint8_t>> st_templates = {
     {"gpt", static_cast<uint8_t>(PartitionTemplate::Gpt)},
     {"apple", static_cast<uint8_t>(PartitionTemplate::Apple)}};
 
-VolumeSpec parseVolume(const json &j, const std::string &szWhere)
+VolumeLayout parseVolume(const json &j, const std::string &szWhere)
 {
     requireObject(j, szWhere);
-    VolumeSpec spec;
-    spec.nNode = j.contains("node") ? static_cast<int>(number(j.at("node"), szWhere + ".node", kNodeCount - 1)) : -1;
+    VolumeLayout layout;
+    layout.nNode = j.contains("node") ? static_cast<int>(number(j.at("node"), szWhere + ".node", kNodeCount - 1)) : -1;
     if (j.contains("sizeMiB"))
-        spec.nSectors = number(j.at("sizeMiB"), szWhere + ".sizeMiB", 1ull << 32) * 2048;
-    spec.nSectors = numberOr(j, "sectors", szWhere, spec.nSectors, 1ull << 42);
-    if (spec.nSectors < 1024)
+        layout.nSectors = number(j.at("sizeMiB"), szWhere + ".sizeMiB", 1ull << 32) * 2048;
+    layout.nSectors = numberOr(j, "sectors", szWhere, layout.nSectors, 1ull << 42);
+    if (layout.nSectors < 1024)
         fail(szWhere, "a volume needs at least 1024 sectors");
-    spec.layout = j.contains("template")
+    layout.table = j.contains("template")
                       ? static_cast<PartitionTemplate>(named(j.at("template"), szWhere + ".template", st_templates, 3))
                       : PartitionTemplate::Blank;
-    spec.nFirstLba = numberOr(j, "firstLba", szWhere, spec.layout == PartitionTemplate::Apple ? 64 : 2048,
-                              spec.nSectors - 1);
-    const uint64_t nMinLba = spec.layout == PartitionTemplate::Gpt ? 34 : (spec.layout == PartitionTemplate::Apple ? 64 : 1);
-    if (spec.layout != PartitionTemplate::Blank &&
-        (spec.nFirstLba < nMinLba || spec.nFirstLba + 64 >= spec.nSectors))
+    layout.nFirstLba = numberOr(j, "firstLba", szWhere, layout.table == PartitionTemplate::Apple ? 64 : 2048,
+                              layout.nSectors - 1);
+    const uint64_t nMinLba = layout.table == PartitionTemplate::Gpt ? 34 : (layout.table == PartitionTemplate::Apple ? 64 : 1);
+    if (layout.table != PartitionTemplate::Blank &&
+        (layout.nFirstLba < nMinLba || layout.nFirstLba + 64 >= layout.nSectors))
         fail(szWhere + ".firstLba", "must lie between " + std::to_string(nMinLba) + " and the end of the volume");
-    return spec;
+    return layout;
 }
 
 SmartEntry parseSmart(const json &j, const std::string &szWhere)
@@ -359,13 +359,13 @@ void parseFirmware(FirmwareState &fw, const json &j, const std::string &szWhere)
         fail(szWhere + ".bankSize", "must be a multiple of 256 of at least 4096");
 }
 
-EnclosureSpec parseEnclosure(const json &j, const std::string &szWhere, size_t nIndex)
+EnclosureLayout parseEnclosure(const json &j, const std::string &szWhere, size_t nIndex)
 {
     requireObject(j, szWhere);
-    EnclosureSpec spec;
-    spec.szName = textOr(j, "name", szWhere, "enclosure" + std::to_string(nIndex), 64);
-    spec.bPlugged = flagOr(j, "plugged", szWhere, true);
-    ChipState &chip = spec.chip;
+    EnclosureLayout layout;
+    layout.szName = textOr(j, "name", szWhere, "enclosure" + std::to_string(nIndex), 64);
+    layout.bPlugged = flagOr(j, "plugged", szWhere, true);
+    ChipState &chip = layout.chip;
     chip.nSerial = static_cast<uint32_t>(numberOr(j, "serial", szWhere, 0x4B560000u + nIndex, 0xFFFFFFFFull));
     chip.nChipId = static_cast<uint16_t>(numberOr(j, "chipId", szWhere, 0, 0xFFFF));
     chip.nVendorId = static_cast<uint32_t>(numberOr(j, "vendorId", szWhere, chip.nVendorId, 0xFFFFFFFFull));
@@ -408,10 +408,10 @@ EnclosureSpec parseEnclosure(const json &j, const std::string &szWhere, size_t n
 
     const json &volumes = arrayOr(j, "volumes", szWhere);
     if (volumes.empty())
-        spec.volumes.push_back(VolumeSpec{});
+        layout.volumes.push_back(VolumeLayout{});
     for (size_t v = 0; v < volumes.size(); ++v)
-        spec.volumes.push_back(parseVolume(volumes[v], szWhere + ".volumes[" + std::to_string(v) + "]"));
-    return spec;
+        layout.volumes.push_back(parseVolume(volumes[v], szWhere + ".volumes[" + std::to_string(v) + "]"));
+    return layout;
 }
 
 } // namespace
@@ -440,8 +440,8 @@ Scenario parseScenario(const std::string &szJson)
 
     // Node numbers: the given ones must be unique; the others take the lowest free ones.
     std::set<int> used;
-    std::vector<VolumeSpec *> unnumbered;
-    const auto claim = [&](VolumeSpec &volume, const std::string &szWhere) {
+    std::vector<VolumeLayout *> unnumbered;
+    const auto claim = [&](VolumeLayout &volume, const std::string &szWhere) {
         if (volume.nNode < 0) {
             unnumbered.push_back(&volume);
         } else if (!used.insert(volume.nNode).second) {
@@ -455,7 +455,7 @@ Scenario parseScenario(const std::string &szJson)
     for (size_t p = 0; p < scenario.plainDisks.size(); ++p)
         claim(scenario.plainDisks[p], "plainDisks[" + std::to_string(p) + "].node");
     int nNext = 0;
-    for (VolumeSpec *volume : unnumbered) {
+    for (VolumeLayout *volume : unnumbered) {
         while (used.count(nNext))
             ++nNext;
         if (nNext >= kNodeCount)

@@ -18,8 +18,8 @@ public:
 };
 
 struct Scenario {
-    std::vector<EnclosureSpec> enclosures;
-    std::vector<VolumeSpec> plainDisks;
+    std::vector<EnclosureLayout> enclosures;
+    std::vector<VolumeLayout> plainDisks;
     double dClockScale = 0.0; // 0: the clock moves only when stepped
 };
 

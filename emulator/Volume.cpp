@@ -5,8 +5,8 @@
 
 namespace emulator {
 
-Volume::Volume(const VolumeSpec &spec)
-    : m_spec(spec), m_sectors(buildPartitionTemplate(spec.layout, spec.nSectors, spec.nFirstLba))
+Volume::Volume(const VolumeLayout &layout)
+    : m_layout(layout), m_sectors(buildPartitionTemplate(layout.table, layout.nSectors, layout.nFirstLba))
 {
 }
 
@@ -66,7 +66,7 @@ Sector Volume::sector(uint64_t nLba) const
 void Volume::setSector(uint64_t nLba, const Sector &data)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (nLba < m_spec.nSectors)
+    if (nLba < m_layout.nSectors)
         m_sectors[nLba] = data;
 }
 

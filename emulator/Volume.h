@@ -18,10 +18,10 @@ using Sector = std::array<uint8_t, kSectorSize>;
 
 enum class PartitionTemplate { Blank, Mbr, Gpt, Apple };
 
-struct VolumeSpec {
+struct VolumeLayout {
     int nNode = -1;               // node number 0..15; -1 lets the scenario number it
     uint64_t nSectors = 2097152;  // 1 GiB
-    PartitionTemplate layout = PartitionTemplate::Blank;
+    PartitionTemplate table = PartitionTemplate::Blank;
     uint64_t nFirstLba = 2048;    // start of the first partition (not used by Blank)
 };
 
@@ -31,10 +31,10 @@ enum class IoFault { Open = 0, Read = 1, Write = 2 };
 
 class Volume {
 public:
-    explicit Volume(const VolumeSpec &spec);
+    explicit Volume(const VolumeLayout &layout);
 
-    const VolumeSpec &spec() const { return m_spec; }
-    uint64_t sizeBytes() const { return m_spec.nSectors * kSectorSize; }
+    const VolumeLayout &layout() const { return m_layout; }
+    uint64_t sizeBytes() const { return m_layout.nSectors * kSectorSize; }
 
     // Byte-granular access within the volume. Returns the bytes moved (short at the end
     // of the volume, 0 at or beyond it).
@@ -54,7 +54,7 @@ public:
 private:
     Sector sectorLocked(uint64_t nLba) const;
 
-    VolumeSpec m_spec;
+    VolumeLayout m_layout;
     mutable std::mutex m_mutex;
     std::unordered_map<uint64_t, Sector> m_sectors;
     std::array<int, 3> m_faults{};

@@ -160,6 +160,7 @@ NotificationThread::~NotificationThread()
 {
     stop();
     wait();
+    bRunEnded.load(std::memory_order_acquire);
     if (nWakeFd >= 0)
         ::close(nWakeFd);
 }
@@ -185,11 +186,16 @@ bool NotificationThread::isArrivalOrRemoval(const char *szAction)
 
 void NotificationThread::run()
 {
+    struct EndMark {
+        std::atomic<bool> &bEnded;
+        ~EndMark() { bEnded.store(true, std::memory_order_release); }
+    } endMark{bRunEnded};
+
     std::fputs("RegisterNotifyCallback enter\n", stdout);
     std::fflush(stdout);
 
     UdevPtr<udev> context;
-    const UdevPtr<udev_monitor> monitor = _openUdevMonitor(context);
+    UdevPtr<udev_monitor> monitor = _openUdevMonitor(context);
     NodeFolder nodes(std::getenv("KIRSA_RAW_DEVICE_PATTERN"));
     const FileDescriptor inotifyFd(nodes.bActive ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1);
     if (nodes.bActive)
@@ -202,7 +208,9 @@ void NotificationThread::run()
         pollfd fds[3] = {{nWakeFd, POLLIN, 0},
                          {monitor ? udev_monitor_get_fd(monitor.get()) : -1, POLLIN, 0},
                          {inotifyFd.get(), POLLIN, 0}};
-        const int nReady = ::poll(fds, 3, nodes.bActive ? kPresenceCheckMs : -1);
+        // Without a wake-up descriptor the stop request is polled instead.
+        const bool bTimed = nodes.bActive || nWakeFd < 0;
+        const int nReady = ::poll(fds, 3, bTimed ? kPresenceCheckMs : -1);
         if (nReady < 0 && errno != EINTR)
             break;
         if (fds[0].revents)
@@ -213,6 +221,8 @@ void NotificationThread::run()
                 if (isArrivalOrRemoval(udev_device_get_action(device.get())))
                     bChanged = true;
             }
+        } else if (fds[1].revents) {
+            monitor.reset();  // a broken netlink socket would wake the loop forever
         }
         if (fds[2].revents & POLLIN)
             bChanged = nodes.drainInotify(inotifyFd.get()) || bChanged;

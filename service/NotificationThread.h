@@ -11,6 +11,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 
 // No Q_OBJECT: it has no signals or slots, and without a meta-object nothing else in the
@@ -36,4 +37,7 @@ protected:
 private:
     std::function<void()> raiseFlag;
     int nWakeFd = -1;  // eventfd: written by stop(), watched by run()
+    // Set as run() returns and read after wait(): orders everything run() touched before
+    // the destructor in terms the thread checkers see (QThread::wait itself is opaque).
+    std::atomic<bool> bRunEnded{false};
 };

@@ -15,6 +15,7 @@ ValidateAPThread::~ValidateAPThread()
 {
     stop();
     wait();
+    bRunEnded.load(std::memory_order_acquire);
 }
 
 void ValidateAPThread::stop()
@@ -44,6 +45,11 @@ void ValidateAPThread::_pauseOneSecond()
 
 void ValidateAPThread::run()
 {
+    struct EndMark {
+        std::atomic<bool> &bEnded;
+        ~EndMark() { bEnded.store(true, std::memory_order_release); }
+    } endMark{bRunEnded};
+
     // The first stamp comes one second after the start; a failed write is tried again
     // a second later.
     for (;;) {

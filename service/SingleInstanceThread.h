@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -35,4 +36,7 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     bool bStop = false;
+    // Set as run() returns and read after wait(): orders everything run() touched before
+    // the destructor in terms the thread checkers see (QThread::wait itself is opaque).
+    std::atomic<bool> bRunEnded{false};
 };

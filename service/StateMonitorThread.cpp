@@ -1,6 +1,7 @@
 #include "service/StateMonitorThread.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -8,6 +9,13 @@ constexpr unsigned char kMarkChanged = 0x80;
 constexpr unsigned char kFaultVoltage = 0x01;
 constexpr unsigned char kFaultRail0 = 0x08;
 constexpr int kRails = 4;
+
+constexpr int kPassSeconds = 4;
+constexpr int kConfigurePassSeconds = 1;
+constexpr int kRetries = 3;
+constexpr int kConfigureRetries = 6;
+// The pass counter runs from 1 to this value and starts over at 1, never at 0 again.
+constexpr int kPassCounterTop = 2001;
 
 } // namespace
 
@@ -24,57 +32,61 @@ StateMonitorThread::~StateMonitorThread()
 
 void StateMonitorThread::requestStop()
 {
-    QMutexLocker locker(&m_stopLock);
-    m_bStop = true;
-    m_stopWake.wakeAll();
+    {
+        std::lock_guard locker(m_stopLock);
+        m_bStop = true;
+    }
+    m_stopWake.notify_all();
 }
 
-bool StateMonitorThread::stopRequested()
+bool StateMonitorThread::stopRequested() const
 {
-    QMutexLocker locker(&m_stopLock);
+    std::lock_guard locker(m_stopLock);
     return m_bStop;
 }
 
-bool StateMonitorThread::pause(int seconds, bool bInterruptible)
+bool StateMonitorThread::pause(Pause kind, int nSeconds)
 {
-    const auto total = m_second * seconds;
-    QMutexLocker locker(&m_stopLock);
-    if (!bInterruptible) {
-        // Held-flag pauses are never cut: the pass must finish what it started.
-        locker.unlock();
-        QThread::msleep(static_cast<unsigned long>(total.count()));
-        return true;
+    const bool bInterruptible = kind != Pause::HoldingDevice;
+    if (m_sleeper) {
+        m_sleeper(kind, nSeconds);
+    } else {
+        std::unique_lock locker(m_stopLock);
+        const auto total = m_second * nSeconds;
+        if (bInterruptible)
+            m_stopWake.wait_for(locker, total, [this] { return m_bStop; });
+        else {
+            // Inside a pass the wait runs whole: the flag is held and the pass must finish.
+            locker.unlock();
+            std::this_thread::sleep_for(total);
+        }
     }
-    QDeadlineTimer deadline(total);
-    while (!m_bStop) {
-        if (!m_stopWake.wait(&m_stopLock, deadline))
-            break;
-    }
-    return !m_bStop;
+    return !bInterruptible || !stopRequested();
 }
 
 void StateMonitorThread::run()
 {
     while (!stopRequested()) {
         const bool bSleptShort = m_api.IsRaidConfigure();
-        if (!pause(bSleptShort ? 1 : 4, true))
+        if (!pause(Pause::BetweenPasses, bSleptShort ? kConfigurePassSeconds : kPassSeconds))
             break;
 
         if (m_nPass == 0)
             reportFaultsAlreadyPresent();
-        m_nPass = m_nPass > 2000 ? 1 : m_nPass + 1;
+        m_nPass = m_nPass >= kPassCounterTop ? 1 : m_nPass + 1;
 
-        // The flag is held for the whole pass; waiting for it is the only other place a
-        // stop is honoured, since nothing has been taken yet.
+        // Taken with the one test-and-set and released on every path out of this scope.
+        // Waiting for it is the last point at which a stop ends the loop: nothing is held yet.
         DeviceAccessGuard guard(m_api);
         while (!guard.owns()) {
-            if (!pause(1, true))
+            if (!pause(Pause::AwaitingDevice, 1))
                 return;
             guard.tryTake();
         }
 
+        // A configuration that began while this pass slept its long sleep gets a second to settle.
         if (m_api.IsRaidConfigure() && !bSleptShort)
-            pause(1, false);
+            pause(Pause::HoldingDevice, 1);
 
         if (m_api.IsControllerChanged())
             rediscover();
@@ -105,15 +117,22 @@ void StateMonitorThread::reportFaultsAlreadyPresent()
 
 void StateMonitorThread::rediscover()
 {
+    // The flag is raised again before every scan so that discovery really reads the raw
+    // disks rather than answering from what it found last time.
     m_api.SetNotificationFlag(true);
     uchar nCount = m_api.InitializeAllControllerInfo();
-    const int nRetries = m_api.IsRaidConfigure() ? 6 : 3;
-    for (int i = 0; i < nRetries && nCount == 0; ++i) {
-        pause(1, false);
-        m_api.SetNotificationFlag(true);
-        nCount = m_api.InitializeAllControllerInfo();
+    if (nCount == 0) {
+        // An enclosure that has just been reconfigured may take a few seconds to come back.
+        const int nRetries = m_api.IsRaidConfigure() ? kConfigureRetries : kRetries;
+        for (int i = 0; i < nRetries && nCount == 0; ++i) {
+            pause(Pause::HoldingDevice, 1);
+            m_api.SetNotificationFlag(true);
+            nCount = m_api.InitializeAllControllerInfo();
+        }
     }
-    if (!m_api.IsRaidConfigure() && m_api.GetControllerCount() == 0)
+    // Sensor records survive an empty result while a configuration runs: the enclosure is
+    // expected back.
+    if (nCount == 0 && !m_api.IsRaidConfigure())
         m_api.ClearSystemInfo();
 
     KV900_EVENTINFO notice;
@@ -121,7 +140,7 @@ void StateMonitorThread::rediscover()
     notice.nEventCount = 1;
     notice.events[0].nCode = EV_CONTROLLER_CHANGED;
     emit controllerStateChanged(nCount > 0, KV900_EVENTBATCH{notice}, 1);
-    pause(1, false);
+    pause(Pause::HoldingDevice, 1);
 }
 
 void StateMonitorThread::pollControllers()
@@ -138,6 +157,8 @@ void StateMonitorThread::pollControllers()
             std::memset(&record, 0, sizeof record);
             uchar nCount = 0;
             m_api.GetControllerEvent(j, &record.prevController, &group, record.events, &nCount);
+            // A controller that cannot be read leaves the count at 0: no record, and the
+            // cache element stays as it was.
             if (nCount > 0 && nCount <= KV900_MAX_EVENTS) {
                 m_api.GetSpecificControllerInfo(j);
                 record.nEventCount = nCount;
@@ -145,6 +166,8 @@ void StateMonitorThread::pollControllers()
             }
         }
 
+        // A failed poll leaves `fresh` zero; the cache then takes the zeros, so every alarm
+        // still present at the next good read counts as new.
         HW_MONITOR_INFO cached;
         std::memset(&cached, 0, sizeof cached);
         m_api.GetSystemInfoCopy(j, &cached);
@@ -161,16 +184,17 @@ void StateMonitorThread::pollControllers()
     if (bBatchSent)
         emit controllerStateChanged(true, batch, static_cast<unsigned char>(batch.size()));
 
+    // SMART data changes slowly and costs a read per disk: only every tenth quiet pass.
     bool bSmartChanged = false;
     if (!bBatchSent && m_api.IsUpdateSMARTInfo()) {
+        auto scratch = std::make_unique<KV900_DISK_SMART_INFO_TABLE>();
+        auto cached = std::make_unique<KV900_CONTROLLER_INFO>();
         for (uchar m = 0; m < m_api.GetControllerCount() && m < KV900_MAX_CONTROLLERS; ++m) {
-            KV900_DISK_SMART_INFO_TABLE scratch;
-            m_api.GetAllDiskSmartInfo(m, &scratch);
-            KV900_CONTROLLER_INFO cached;
-            if (!m_api.GetControllerInfoCopy(m, &cached))
+            m_api.GetAllDiskSmartInfo(m, scratch.get());
+            if (!m_api.GetControllerInfoCopy(m, cached.get()))
                 continue;
-            if (std::memcmp(&scratch, &cached.smartInfo, sizeof scratch) != 0) {
-                m_api.StoreSmartInfo(m, scratch);
+            if (std::memcmp(scratch.get(), &cached->smartInfo, sizeof *scratch) != 0) {
+                m_api.StoreSmartInfo(m, *scratch);
                 bSmartChanged = true;
             }
         }

@@ -7,56 +7,77 @@
 
 #include <QList>
 #include <QMetaType>
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
-// One pass's event batch, carried to the GUI thread by value.
+// One pass's event batch, carried to the GUI thread by value: the receiver owns its copy
+// and the monitor refills its own buffer at once.
 using KV900_EVENTBATCH = QList<KV900_EVENTINFO>;
 Q_DECLARE_METATYPE(KV900_EVENTINFO)
 
 class StateMonitorThread : public QThread {
     Q_OBJECT
 public:
+    // Where a pause of the loop falls. Only the first two may be cut short by a stop: inside
+    // a pass the device-access flag is held and the pass runs to its end.
+    enum class Pause {
+        BetweenPasses,  // the pass rhythm: 4 seconds, 1 while a RAID configuration runs
+        AwaitingDevice, // the flag is busy elsewhere; tried again after 1 second
+        HoldingDevice,  // inside a pass: settling after a configuration or a re-discovery
+    };
+    // Waits nSeconds loop seconds. A replacement must return at once for BetweenPasses and
+    // AwaitingDevice once requestStop() was called (it may ask stopRequested()).
+    using Sleeper = std::function<void(Pause kind, int nSeconds)>;
+
     explicit StateMonitorThread(QObject *parent = nullptr, CKirsaRaidAPI &api = g_KirsaRaidAPI);
+    // Asks the loop to stop and waits for it: the thread never outlives its object.
     ~StateMonitorThread() override;
 
     // Asks the loop to end after the current pass; a pause between passes ends at once.
+    // Callable from any thread, also before start().
     void requestStop();
+    bool stopRequested() const;
 
-    // Length of one "second" of the loop's pauses; tests shorten it.
-    void setSecond(std::chrono::milliseconds second) { m_second = second; }
+    // Both before start(): the length of a loop second for the built-in pauses, and a
+    // replacement for all pauses (tests step passes with it).
+    void setLoopSecond(std::chrono::milliseconds second) { m_second = second; }
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
 signals:
-    // bUpdate is false only for a controller-change notice after which no controller is
-    // known. The batch holds one record per controller with events, in index order; a
-    // controller-change notice is one record with one event of code 23.
+    // A controller-change notice (one record, one event of code 23; bUpdate false when no
+    // controller is left) or a pass's event batch (one record per controller with events,
+    // in index order; bUpdate true). nEvent is the number of records.
     void controllerStateChanged(bool bUpdate, KV900_EVENTBATCH eventsInfo, unsigned char nEvent);
+    // Declared for the main window's wiring; rebuild progress travels in the event batch.
     void RebuildProgressChanged(unsigned char nControllerID, unsigned char nRaidPort);
     void SmartInfoChanged();
     void SystemInfoChanged();
+    // nFault: 0x01 voltage with the rail bits 0x08 << rail, 0x02 fan, 0x04 temperature;
+    // 0x80 when the fault was found by this pass rather than present at start.
     void SystemInfoFault(unsigned char nControllerID, unsigned char nFault);
 
 protected:
     void run() override;
 
 private:
-    // Sleeps `seconds` loop seconds; returns false at once when a stop was asked for and
-    // `bInterruptible` is set.
-    bool pause(int seconds, bool bInterruptible);
-    bool stopRequested();
+    // Returns false when a stop cut an interruptible pause short.
+    bool pause(Pause kind, int nSeconds);
     void reportFaultsAlreadyPresent();
     void rediscover();
     void pollControllers();
 
     CKirsaRaidAPI &m_api;
-    int m_nPass = 0;
+    int m_nPass = 0; // 0 until the first pass, then 1 to 2001
     std::chrono::milliseconds m_second{1000};
+    Sleeper m_sleeper;
     unsigned char m_marks[KV900_MAX_CONTROLLERS] = {};
 
-    QMutex m_stopLock;
-    QWaitCondition m_stopWake;
+    mutable std::mutex m_stopLock;
+    std::condition_variable m_stopWake;
     bool m_bStop = false;
 };

@@ -217,11 +217,11 @@ void addEmulatorCommands(CommandTable &table, EmulatorTarget &target)
     table.add("status", "[ENC]", 0, 1, [pTarget](Args args) { return _status(*pTarget, args); });
 
     table.add("plug", "ENC", 1, 1, [pTarget](Args args) {
-        _enclosure(*pTarget, args).setPlugged(true);
+        pTarget->setPlugged(_enclosureIndex(*pTarget, args), true);
         return std::string();
     });
     table.add("unplug", "ENC", 1, 1, [pTarget](Args args) {
-        _enclosure(*pTarget, args).setPlugged(false);
+        pTarget->setPlugged(_enclosureIndex(*pTarget, args), false);
         return std::string();
     });
     table.add("node-fault", "NODE open|read|write [COUNT|on|off]", 2, 3,

@@ -13,17 +13,32 @@ EmulatorTarget::EmulatorTarget(const emulator::Scenario &scenario, double dClock
         if (nNode >= 0 && nNode < kNodeCount && m_nodes[static_cast<size_t>(nNode)].kind == NodeRef::None)
             m_nodes[static_cast<size_t>(nNode)] = ref;
     };
-    for (const emulator::EnclosureSpec &spec : scenario.enclosures) {
+    for (const emulator::EnclosureLayout &layout : scenario.enclosures) {
         const int nIndex = static_cast<int>(m_enclosures.size());
-        m_enclosures.push_back(std::make_unique<emulator::Enclosure>(spec, m_clock));
-        for (size_t nVolume = 0; nVolume < spec.volumes.size(); ++nVolume)
-            claim(spec.volumes[nVolume].nNode, NodeRef {NodeRef::EnclosureVolume, nIndex, static_cast<int>(nVolume)});
+        m_enclosures.push_back(std::make_unique<emulator::Enclosure>(layout, m_clock));
+        for (size_t nVolume = 0; nVolume < layout.volumes.size(); ++nVolume)
+            claim(layout.volumes[nVolume].nNode, NodeRef {NodeRef::EnclosureVolume, nIndex, static_cast<int>(nVolume)});
     }
-    for (const emulator::VolumeSpec &spec : scenario.plainDisks) {
+    m_generations = std::make_unique<std::atomic<uint32_t>[]>(m_enclosures.size());
+    for (const emulator::VolumeLayout &layout : scenario.plainDisks) {
         const int nIndex = static_cast<int>(m_plainDisks.size());
-        m_plainDisks.push_back(std::make_unique<emulator::Volume>(spec));
-        claim(spec.nNode, NodeRef {NodeRef::PlainDisk, nIndex, 0});
+        m_plainDisks.push_back(std::make_unique<emulator::Volume>(layout));
+        claim(layout.nNode, NodeRef {NodeRef::PlainDisk, nIndex, 0});
     }
+}
+
+void EmulatorTarget::setPlugged(int nIndex, bool bPlugged)
+{
+    emulator::Enclosure &target = enclosure(nIndex);
+    if (!bPlugged && target.plugged())
+        ++m_generations[static_cast<size_t>(nIndex)];
+    target.setPlugged(bPlugged);
+}
+
+uint32_t EmulatorTarget::generation(int nNode) const
+{
+    const NodeRef ref = node(nNode);
+    return ref.kind == NodeRef::EnclosureVolume ? m_generations[static_cast<size_t>(ref.nOwner)].load() : 0;
 }
 
 int EmulatorTarget::findEnclosure(const std::string &szKey) const

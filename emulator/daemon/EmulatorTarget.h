@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ public:
 
     int enclosureCount() const { return static_cast<int>(m_enclosures.size()); }
     emulator::Enclosure &enclosure(int nIndex) { return *m_enclosures.at(static_cast<size_t>(nIndex)); }
+    // Plugs or unplugs an enclosure; unplugging ends every handle open on its nodes.
+    void setPlugged(int nIndex, bool bPlugged);
     // Index of the enclosure named szKey, or whose index szKey is; -1 when none.
     int findEnclosure(const std::string &szKey) const;
     int plainDiskCount() const { return static_cast<int>(m_plainDisks.size()); }
@@ -41,6 +44,7 @@ public:
     bool present(int nNode) const override;
     uint64_t sizeBytes(int nNode) const override;
     bool open(int nNode) override;
+    uint32_t generation(int nNode) const override;
     ssize_t read(int nNode, void *pBuffer, size_t nLength, uint64_t nOffset) override;
     ssize_t write(int nNode, const void *pBuffer, size_t nLength, uint64_t nOffset) override;
 
@@ -49,6 +53,7 @@ private:
     std::vector<std::unique_ptr<emulator::Enclosure>> m_enclosures;
     std::vector<std::unique_ptr<emulator::Volume>> m_plainDisks;
     std::array<NodeRef, kNodeCount> m_nodes {};
+    std::unique_ptr<std::atomic<uint32_t>[]> m_generations; // per enclosure
 };
 
 } // namespace kv900emu

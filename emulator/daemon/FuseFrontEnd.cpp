@@ -75,8 +75,16 @@ int _open(const char *szPath, fuse_file_info *pInfo)
         return -EIO;
     pInfo->direct_io = 1;
     pInfo->keep_cache = 0;
-    pInfo->fh = static_cast<uint64_t>(nNode);
+    pInfo->fh = static_cast<uint64_t>(nNode) | static_cast<uint64_t>(_store().generation(nNode)) << 32;
     return 0;
+}
+
+// The node of an open handle, or -1 when its device went away since the open.
+int _handleNode(const fuse_file_info *pInfo)
+{
+    const int nNode = static_cast<int>(pInfo->fh & 0xFFFFFFFFu);
+    const auto nGeneration = static_cast<uint32_t>(pInfo->fh >> 32);
+    return _store().present(nNode) && _store().generation(nNode) == nGeneration ? nNode : -1;
 }
 
 // Reads and writes past the end behave as on a block device: a read there returns
@@ -92,9 +100,9 @@ size_t _clip(int nNode, size_t nLength, off_t nOffset)
 
 int _read(const char *, char *pBuffer, size_t nLength, off_t nOffset, fuse_file_info *pInfo)
 {
-    const int nNode = static_cast<int>(pInfo->fh);
     // An enclosure unplugged under an open handle behaves as a vanished disk.
-    if (!_store().present(nNode))
+    const int nNode = _handleNode(pInfo);
+    if (nNode < 0)
         return -EIO;
     if (nOffset < 0)
         return -EINVAL;
@@ -107,8 +115,8 @@ int _read(const char *, char *pBuffer, size_t nLength, off_t nOffset, fuse_file_
 
 int _write(const char *, const char *pBuffer, size_t nLength, off_t nOffset, fuse_file_info *pInfo)
 {
-    const int nNode = static_cast<int>(pInfo->fh);
-    if (!_store().present(nNode))
+    const int nNode = _handleNode(pInfo);
+    if (nNode < 0)
         return -EIO;
     if (nOffset < 0)
         return -EINVAL;

@@ -19,6 +19,9 @@ public:
     virtual uint64_t sizeBytes(int nNode) const = 0;
     // False when the node cannot be opened now (unplugged, or an injected open failure).
     virtual bool open(int nNode) = 0;
+    // Changes whenever the node's device goes away, so that a handle opened before an
+    // unplug stays dead after the next plug, as on a real disk.
+    virtual uint32_t generation(int nNode) const = 0;
     // Bytes transferred, or a negative errno (injected failures give -EIO).
     virtual ssize_t read(int nNode, void *pBuffer, size_t nLength, uint64_t nOffset) = 0;
     virtual ssize_t write(int nNode, const void *pBuffer, size_t nLength, uint64_t nOffset) = 0;

@@ -488,6 +488,78 @@ You could NOT uncheck it and should enter the password.</translation>
     </message>
 </context>
 <context>
+    <name>KirsaRaidMgrDlg</name>
+    <message>
+        <source>Minimize window</source>
+        <translation>Minimize window</translation>
+    </message>
+    <message>
+        <source>Close window</source>
+        <translation>Close window</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Turn off the buzzer</source>
+        <translation>Turn off the buzzer</translation>
+    </message>
+    <message>
+        <source>Basic mode</source>
+        <translation>Basic mode</translation>
+    </message>
+    <message>
+        <source>Advanced mode</source>
+        <translation>Advanced mode</translation>
+    </message>
+    <message>
+        <source>A firmware update or a RAID configuration is running.
+Please quit when it has finished.</source>
+        <translation>A firmware update or a RAID configuration is running.
+Please quit when it has finished.</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>&amp;Open window</source>
+        <translation>&amp;Open window</translation>
+    </message>
+    <message>
+        <source>&amp;Close window</source>
+        <translation>&amp;Close window</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quit</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressMessage</name>
+    <message>
+        <source>Doing RAID Configuration need some time. Please wait...</source>
+        <translation>Doing RAID Configuration need some time. Please wait...</translation>
+    </message>
+    <message>
+        <source>RAID Configuration fail! Please retry it.</source>
+        <translation>RAID Configuration fail! Please retry it.</translation>
+    </message>
+    <message>
+        <source>RAID Configuration is NOT done successfully! The configuration might work properly if you restart the RAID device manually and reboot the system.
+Do you want to reboot the system now?</source>
+        <translation>RAID Configuration is NOT done successfully! The configuration might work properly if you restart the RAID device manually and reboot the system.
+Do you want to reboot the system now?</translation>
+    </message>
+    <message>
+        <source>The system could not be restarted: %1
+Please restart it yourself.</source>
+        <translation>The system could not be restarted: %1
+Please restart it yourself.</translation>
+    </message>
+</context>
+<context>
     <name>RaidDiskPage</name>
     <message>
         <source>Model Name</source>

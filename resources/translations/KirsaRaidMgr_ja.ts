@@ -488,6 +488,75 @@ You could NOT uncheck it and should enter the password.</source>
     </message>
 </context>
 <context>
+    <name>KirsaRaidMgrDlg</name>
+    <message>
+        <source>Minimize window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn off the buzzer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Basic mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A firmware update or a RAID configuration is running.
+Please quit when it has finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProgressMessage</name>
+    <message>
+        <source>Doing RAID Configuration need some time. Please wait...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Configuration fail! Please retry it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Configuration is NOT done successfully! The configuration might work properly if you restart the RAID device manually and reboot the system.
+Do you want to reboot the system now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The system could not be restarted: %1
+Please restart it yourself.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RaidDiskPage</name>
     <message>
         <source>Model Name</source>

@@ -224,8 +224,11 @@ private slots:
         QCOMPARE(m_dev->readAt(s.data(), 512, 0), ssize_t(-1));
         QVERIFY(!platform::openRawDevice(kNode0));
         m_emu->plug(0);
+        // A handle from before the unplug stays dead; a new open works.
+        QCOMPARE(m_dev->readAt(s.data(), 512, 0), ssize_t(-1));
         auto dev = platform::openRawDevice(kNode0);
         QVERIFY(dev);
+        QCOMPARE(dev->readAt(s.data(), 512, 0), ssize_t(512));
         QVERIFY(!m_emu->enclosure(0).unlockedSector(0));
         QCOMPARE(m_emu->enclosure(0).state().nChipId, uint16_t(0));
         // Disks and RAIDs survive the power cycle.

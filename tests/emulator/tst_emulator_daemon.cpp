@@ -251,6 +251,9 @@ void TestDaemon::plugAndUnplug()
     uint8_t chipInfo[KV900_CHIPINFO_SIZE] = {};
     QVERIFY(_readChipInfo(m_daemon.nodePath(5), chipInfo));
     QCOMPARE(_GetLe32(chipInfo + KV900_CHIPINFO_SERIAL), 22136u);
+    // The handle from before the unplug stays dead, as on a real disk.
+    QCOMPARE(_readErrno(held.fd()), EIO);
+    QCOMPARE(pwrite(held.fd(), data.constData(), 512, 4096 * 512), ssize_t(-1));
 }
 
 void TestDaemon::injectedNodeFaults_data()

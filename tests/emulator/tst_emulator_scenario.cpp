@@ -25,7 +25,7 @@ bool writeImage(const emulator::Volume &volume, const QString &szPath)
     QFile file(szPath);
     if (!file.open(QIODevice::WriteOnly) || !file.resize(static_cast<qint64>(volume.sizeBytes())))
         return false;
-    for (uint64_t s = 0; s < volume.spec().nSectors; ++s) {
+    for (uint64_t s = 0; s < volume.layout().nSectors; ++s) {
         const Sector sector = volume.sector(s);
         if (sector == Sector{})
             continue;

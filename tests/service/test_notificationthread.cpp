@@ -166,6 +166,9 @@ void TestNotificationThread::stopWakesIdleThread()
 void TestNotificationThread::emulatorPlugAndUnplug()
 {
     EMUTEST_REQUIRE_FUSE();
+#if defined(__SANITIZE_THREAD__)
+    QSKIP("the emulator daemon dies under ThreadSanitizer (threads started after a fork)");
+#endif
     emutest::EmulatorDaemon daemon;
     QVERIFY2(daemon.start(emutest::scenarioPath(QStringLiteral("two-enclosures.json"))),
              qPrintable(daemon.errorString()));

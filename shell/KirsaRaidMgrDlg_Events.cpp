@@ -1,0 +1,117 @@
+// The main window's reaction to the state monitor: controller event batches and
+// controller-change notices, and the sensor fault bits of one controller.
+#include "shell/KirsaRaidMgrDlg.h"
+
+#include "shell/EventReaction.h"
+#include "shell/ProgressMessage.h"
+#include "shell/SkinButton.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Carries the reactions of a batch to the window.
+class WindowSink : public EventReactionSink {
+public:
+    WindowSink(KirsaRaidMgrDlg &window, std::function<void(bool)> rebuild, std::function<void(bool)> close)
+        : m_window(window), m_rebuild(std::move(rebuild)), m_close(std::move(close))
+    {
+    }
+    void showMessage(unsigned int nCode, uint8_t nController, uint8_t nRaidPort, uint8_t nPort) override
+    {
+        m_window.ShowMessageBox(nCode, nController, nRaidPort, nPort);
+    }
+    void rebuildGoesOn() override { m_rebuild(true); }
+    void rebuildEnded() override { m_rebuild(false); }
+    void closeProgress(bool bSuccess) override { m_close(bSuccess); }
+
+private:
+    KirsaRaidMgrDlg &m_window;
+    std::function<void(bool)> m_rebuild;
+    std::function<void(bool)> m_close;
+};
+
+constexpr uint32_t kBuzzerPresent = 0x400;
+
+} // namespace
+
+void KirsaRaidMgrDlg::slotUpdateControllerState(bool bUpdate, const KV900_EVENTBATCH &eventsInfo,
+                                                unsigned char nCount)
+{
+    if (!bUpdate) {
+        // No controller is left: forget everything and let the pages show that.
+        g_KirsaRaidAPI.SetInitState(false);
+        std::memset(controllerInfo, 0, sizeof(controllerInfo));
+        std::memset(preControllerInfo, 0, sizeof(preControllerInfo));
+        nControllerCount = 0;
+        nPreControllerCount = 0;
+        if (bRebuildAnimating) {
+            UpdateRebuildingProgress(false);
+            endRebuildAnimation();
+        }
+        muteButton->setVisible(false);
+        emit InfoChanged();
+        return;
+    }
+
+    std::memcpy(preControllerInfo, controllerInfo, sizeof(controllerInfo));
+    nPreControllerCount = nControllerCount;
+    nControllerCount = g_KirsaRaidAPI.GetControllerTable(controllerInfo);
+
+    const bool bControllerChange = nCount == 1 && !eventsInfo.isEmpty() && eventsInfo.first().nEventCount == 1
+                                   && eventsInfo.first().events[0].nCode == EV_CONTROLLER_CHANGED;
+    if (bControllerChange) {
+        g_KirsaRaidAPI.SetInitState(true);
+        unsigned char nController = 0;
+        unsigned char nRaidPort = 0xFF;
+        g_KirsaRaidAPI.SetCurrentControllerInfo(&nController, &nRaidPort);
+        muteButton->setVisible(nControllerCount != 0
+                               && (controllerInfo[0].firmwareInfo.nBondingOption & kBuzzerPresent));
+        emit InfoChanged();
+        if (nRaidPort < KV900_MAX_RAIDS) {
+            if (controllerInfo[0].ctrlRecord.raidPort[nRaidPort].nState == KV900_RAID_STATE_REBUILDING) {
+                startRebuildAnimation();
+                UpdateRebuildingProgress(true);
+            } else {
+                UpdateRebuildingProgress(false);
+                endRebuildAnimation();
+            }
+        }
+        emit CurrentControllerUnplugged(ControllerChangeKey(nRaidPort));
+        return;
+    }
+
+    WindowSink sink(
+        *this,
+        [this](bool bGoesOn) {
+            if (bGoesOn) {
+                startRebuildAnimation();
+                UpdateRebuildingProgress(true);
+            } else {
+                UpdateRebuildingProgress(false);
+                endRebuildAnimation();
+            }
+        },
+        [this](bool bSuccess) { emit closeProgressMessage(bSuccess); });
+    EventBatchContext context{controllerInfo,
+                              preControllerInfo,
+                              PendingRequest{nPendingRequest, pendingVolume, pendingDeleteInfo},
+                              g_KirsaRaidAPI.GetCurrentController(),
+                              g_KirsaRaidAPI.GetCurrentRaidPort(),
+                              progressWnd && progressWnd->isVisible()};
+    ReactToEventBatch(eventsInfo, nCount, context, sink);
+    emit InfoChanged();
+}
+
+void KirsaRaidMgrDlg::slotShowSystemInfoFault(unsigned char nController, unsigned char nSystemInfoFault)
+{
+    HW_MONITOR_INFO monitor{};
+    if (!g_KirsaRaidAPI.GetSystemInfoCopy(nController, &monitor) || monitor.bValid != 1)
+        return;
+    for (const SensorFaultEvent &event : SensorFaultEvents(nSystemInfoFault))
+        ShowMessageBox(event.nCode, nController, event.nArgument, 0);
+    emit EventLogChanged();
+    if (nController == g_KirsaRaidAPI.GetCurrentController())
+        emit SystemInfoDataChanged();
+}

@@ -1,0 +1,90 @@
+// The modal progress window of a RAID configuration: a banner, a waiting text and a bar
+// that creeps towards 90 per cent on the beat of its timer thread. The main window gives
+// the verdict: success runs the bar up to 100 and closes the window, failure closes it at
+// once with a failure box. Without a verdict within 1000 beats the window gives up by
+// itself and offers to restart the computer. Neither box blocks its caller (each is shown
+// and answered on the event loop), and a run shows at most one of them.
+#pragma once
+
+#include "shell/ProgressMessageTimerThread.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPixmap;
+class QProgressBar;
+
+class ProgressMessage : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kImageCount = 3;
+
+    ProgressMessage(const QString &caption, QWidget *parent);
+    explicit ProgressMessage(QWidget *parent);
+    // Stops the beat and waits for its thread before the window goes.
+    ~ProgressMessage() override;
+
+    void setupFiles();
+    void setOpen(bool bOpen) { bOpen_ = bOpen; }
+    bool isOpen() const { return bOpen_; }
+
+    // Starts a run; the caller has placed and shown the window.
+    void showProgressMessage();
+
+    // Where a window of size ownSize goes to be centred over an owner at ownerPos of size
+    // ownerSize; an owner partly off the left or top screen edge puts it at 0 there.
+    static QPoint centeredPosition(const QPoint &ownerPos, const QSize &ownerSize, const QSize &ownSize);
+
+    // The beat source, for tests that drive the beats themselves.
+    ProgressMessageTimerThread &timer() { return timerThread; }
+    int progressValue() const;
+
+signals:
+    // The window gave up after its time-out.
+    void ProgressWindowClosed();
+
+public slots:
+    void slotCloseProgressMessage(bool bSuccess);
+    void slotStartProgressBar();
+    void slotCloseProgressBar();
+    void slotConfigFail();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void reject() override;
+
+private:
+    // Hides the window, resets the bar, detaches the beat and stops the thread.
+    void endRun();
+    void showFailureBox();
+    void askForRestart();
+    void restart();
+
+    std::array<std::unique_ptr<QPixmap>, kImageCount> images;
+    std::array<QString, kImageCount> imageFiles;
+    QLabel *iconLabel = nullptr;
+    QLabel *textLabel = nullptr;
+    QProgressBar *progressBar = nullptr;
+    QPoint pressGlobalPos;
+    QPoint pressOffset;
+    ProgressMessageTimerThread timerThread;
+    bool bDragging = false;
+    bool bOpen_ = true;
+    bool bCreeping = false;
+    bool bFinishing = false;
+    // Set as soon as a failure box or the restart question of this run is shown, so that
+    // a time-out that follows a failure (or the reverse) shows nothing more.
+    bool bFailShown = false;
+    // A run is under way: from showProgressMessage until one of its three ends.
+    bool bRunning = false;
+    QString caption;
+};

@@ -1,0 +1,94 @@
+#include "shell/Startup.h"
+
+#include <QFont>
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace startup {
+
+QString catalogueSuffix(const QString &szLocaleName)
+{
+    if (szLocaleName == QLatin1String("zh_TW") || szLocaleName == QLatin1String("zh_CN"))
+        return szLocaleName;
+    return szLocaleName.left(2);
+}
+
+QString cataloguePath(const QString &szLocaleName, const std::function<bool(const QString &)> &exists)
+{
+    const QString szPath = QStringLiteral(":/translations/KirsaRaidMgr_%1.qm").arg(catalogueSuffix(szLocaleName));
+    if (exists && exists(szPath))
+        return szPath;
+    return QStringLiteral(":/translations/KirsaRaidMgr_en.qm");
+}
+
+bool startsHidden(const QStringList &arguments, bool bTrayAvailable)
+{
+    // arguments[0] is the program; a hidden window without a tray could never be reached.
+    return bTrayAvailable && arguments.size() > 1
+           && arguments.at(1).compare(QLatin1String("min"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList fontSubstitutes(const QString &szFamily, const QString &szCatalogueSuffix)
+{
+    QStringList cjk = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans CJK SC"),
+                       QStringLiteral("Noto Sans CJK TC")};
+    if (szCatalogueSuffix == QLatin1String("zh_CN"))
+        cjk.move(1, 0);
+    else if (szCatalogueSuffix == QLatin1String("zh_TW"))
+        cjk.move(2, 0);
+    if (szFamily == QLatin1String("Verdana"))
+        return QStringList{QStringLiteral("DejaVu Sans")} + cjk;
+    if (szFamily == QLatin1String("Arial"))
+        return QStringList{QStringLiteral("Liberation Sans")} + cjk;
+    return {};
+}
+
+void installFontSubstitutions(const QString &szCatalogueSuffix)
+{
+    for (const QString &szFamily : {QStringLiteral("Verdana"), QStringLiteral("Arial")}) {
+        QFont::removeSubstitutions(szFamily);
+        QFont::insertSubstitutions(szFamily, fontSubstitutes(szFamily, szCatalogueSuffix));
+    }
+}
+
+namespace {
+int s_signalPipe[2] = {-1, -1};
+
+extern "C" void _onQuitSignal(int nSignal)
+{
+    const int nSavedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(nSignal);
+    [[maybe_unused]] const ssize_t n = ::write(s_signalPipe[1], &byte, 1);
+    errno = nSavedErrno;
+}
+} // namespace
+
+bool installQuitSignals(QObject *receiver, std::function<void(int nSignal)> onSignal)
+{
+    if (s_signalPipe[0] < 0 && ::pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        s_signalPipe[0] = s_signalPipe[1] = -1;
+        return false;
+    }
+    auto *notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, receiver);
+    QObject::connect(notifier, &QSocketNotifier::activated, receiver, [onSignal = std::move(onSignal)] {
+        unsigned char byte = 0;
+        while (::read(s_signalPipe[0], &byte, 1) == 1) {
+            if (onSignal)
+                onSignal(byte);
+        }
+    });
+    struct sigaction action = {};
+    action.sa_handler = _onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
+} // namespace startup

@@ -1,0 +1,39 @@
+// What main decides before the window exists: which translation catalogue to load, whether
+// to start hidden, the font substitutions, and the orderly quit on SIGTERM and SIGINT.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QObject;
+
+namespace startup {
+
+// The catalogue suffix for a locale name of the form language_COUNTRY: "zh_TW" and
+// "zh_CN" whole (case as given), otherwise the first two characters.
+QString catalogueSuffix(const QString &szLocaleName);
+
+// The catalogue resource to load: ":/translations/KirsaRaidMgr_<suffix>.qm" when exists()
+// says it is there, otherwise the English catalogue.
+QString cataloguePath(const QString &szLocaleName, const std::function<bool(const QString &)> &exists);
+
+// Whether the window starts hidden: the first argument left after the application took
+// its own options is "min" in any case, and a tray exists to bring the window back.
+bool startsHidden(const QStringList &arguments, bool bTrayAvailable);
+
+// Maps the window fonts to fonts this system has: Verdana to DejaVu Sans, Arial to
+// Liberation Sans, and CJK text to Noto CJK, preferring the faces of the catalogue's
+// language (suffix as catalogueSuffix gives it).
+void installFontSubstitutions(const QString &szCatalogueSuffix);
+// The substitutes installFontSubstitutions gives a family, in order.
+QStringList fontSubstitutes(const QString &szFamily, const QString &szCatalogueSuffix);
+
+// Turns SIGTERM and SIGINT into a call of onSignal in the GUI thread (through a pipe
+// watched by the event loop; the handler itself only writes one byte). receiver owns the
+// watcher. Signals that arrive before the event loop runs are heard when it starts.
+// Returns false when the pipe cannot be made.
+bool installQuitSignals(QObject *receiver, std::function<void(int nSignal)> onSignal);
+
+} // namespace startup

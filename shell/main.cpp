@@ -1,0 +1,64 @@
+// The program's entry: registers the resources, refuses to run twice, discovers the
+// controllers, installs the translation and fonts, and runs the main window.
+#include "controller/kv900_protocol.h"
+#include "service/KirsaRaidAPI.h"
+#include "shell/KirsaRaidMgrDlg.h"
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLocale>
+#include <QSystemTrayIcon>
+#include <QTranslator>
+
+int qInitResources_KirsaRaidMgr();
+
+int main(int argc, char *argv[])
+{
+    // Registered already by static initialisation; a second registration changes nothing.
+    qInitResources_KirsaRaidMgr();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("RaidWarden"));
+
+    // SIGTERM and SIGINT become an orderly quit, heard once the event loop runs: through
+    // the window, which defers it while a firmware update or RAID configuration runs.
+    KirsaRaidMgrDlg *pMainWindow = nullptr;
+    startup::installQuitSignals(&app, [&pMainWindow](int) {
+        if (pMainWindow)
+            pMainWindow->slotQuitWhenIdle();
+        else
+            QCoreApplication::quit();
+    });
+
+    g_KirsaRaidAPI.SetCurrentAPPath(QCoreApplication::applicationDirPath());
+    if (g_KirsaRaidAPI.IsAPRunning(false))
+        return 1;
+    g_KirsaRaidAPI.IsAPRunning(true);
+
+    g_KirsaRaidAPI.InitVendorID(KV900_VENDOR_PRODUCT_ID);
+    {
+        // No other thread runs yet, so the flag is free; it is taken all the same so that
+        // discovery follows the rule every device exchange follows.
+        DeviceAccessGuard guard;
+        g_KirsaRaidAPI.SetInitState(guard.owns() && g_KirsaRaidAPI.InitializeAllControllerInfo() != 0);
+    }
+    g_KirsaRaidAPI.IsAPRunning(true);
+
+    const QString szLocale = QLocale::system().name();
+    QTranslator translator;
+    (void)translator.load(startup::cataloguePath(szLocale, [](const QString &szPath) { return QFile::exists(szPath); }));
+    QCoreApplication::installTranslator(&translator);
+    startup::installFontSubstitutions(startup::catalogueSuffix(szLocale));
+
+    g_KirsaRaidAPI.SetWindowState(!startup::startsHidden(QCoreApplication::arguments(),
+                                                         QSystemTrayIcon::isSystemTrayAvailable()));
+
+    KirsaRaidMgrDlg mainWindow;
+    pMainWindow = &mainWindow;
+    mainWindow.setVisible(g_KirsaRaidAPI.GetWindowState());
+
+    const int nExitCode = QApplication::exec();
+    pMainWindow = nullptr;
+    return nExitCode;
+}

@@ -1,0 +1,436 @@
+// The real main window under the offscreen platform, with no enclosure attached: its
+// layout, the tab and mode bookkeeping, the lock during a firmware update, the hand-over
+// of configuration requests, the rebuild status text, and quitting while a job runs.
+#include "tests/shell/test_mainwindow_peer.h"
+
+#include "shell/UserPrompt.h"
+#include "tests/service/ServiceFixtures.h"
+
+#include <QCloseEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+int qInitResources_KirsaRaidMgr();
+
+namespace {
+
+struct RecordedPrompts {
+    QList<userprompt::Prompt> prompts;
+    void install()
+    {
+        userprompt::setResponder([this](const userprompt::Prompt &prompt) {
+            prompts.append(prompt);
+            return QMessageBox::Ok;
+        });
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_noDevices;
+    RecordedPrompts m_prompts;
+
+    std::unique_ptr<KirsaRaidMgrDlg> makeWindow()
+    {
+        auto window = std::make_unique<KirsaRaidMgrDlg>();
+        window->setVisible(true);
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qInitResources_KirsaRaidMgr();
+        QVERIFY(m_noDevices.isValid());
+        // Discovery and the monitor look only here, where no device node exists.
+        qputenv("KIRSA_RAW_DEVICE_PATTERN", m_noDevices.filePath("rdisk%d").toLocal8Bit());
+        g_KirsaRaidAPI.SetCurrentAPPath(QCoreApplication::applicationDirPath());
+        m_prompts.install();
+    }
+
+    void init()
+    {
+        m_prompts.prompts.clear();
+        g_KirsaRaidAPI.SetInitState(false);
+        g_KirsaRaidAPI.SetRaidConfigureChange(false);
+        g_KirsaRaidAPI.SetFirmwareUpdateState(false);
+    }
+
+    void cleanupTestCase() { userprompt::setResponder({}); }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("minimize") << "minimizeButton" << QRect(197, 11, 20, 20);
+        QTest::newRow("close") << "closeButton" << QRect(617, 11, 20, 20);
+        QTest::newRow("about") << "aboutButton" << QRect(726, 64, 30, 30);
+        QTest::newRow("mute") << "muteButton" << QRect(691, 64, 30, 30);
+        QTest::newRow("status") << "rebuildStatusLabel" << QRect(328, 508, 155, 50);
+        QTest::newRow("centre animation") << "centerMovieLabel" << QRect(323, 512, 164, 48);
+        QTest::newRow("left animation") << "leftMovieLabel" << QRect(105, 504, 208, 43);
+        QTest::newRow("right animation") << "rightMovieLabel" << QRect(493, 504, 208, 43);
+        QTest::newRow("information tab") << "raidDiskTab" << QRect(46, 118, 101, 66);
+        QTest::newRow("e-mail tab") << "emailTab" << QRect(46, 118, 101, 66);
+        QTest::newRow("event log tab") << "eventLogTab" << QRect(46, 184, 101, 66);
+        QTest::newRow("advanced configuration tab") << "configAdvTab" << QRect(46, 184, 101, 66);
+        QTest::newRow("configuration tab") << "configTab" << QRect(46, 250, 101, 66);
+        QTest::newRow("firmware tab") << "firmwareTab" << QRect(46, 250, 101, 66);
+        QTest::newRow("basic mode") << "basicModeButton" << QRect(0, 115, 33, 147);
+        QTest::newRow("advanced mode") << "advancedModeButton" << QRect(0, 290, 33, 173);
+        QTest::newRow("basic pages") << "basicStack" << QRect(147, 94, 609, 391);
+        QTest::newRow("advanced pages") << "advancedStack" << QRect(147, 94, 609, 391);
+    }
+    void layout()
+    {
+        QFETCH(QString, element);
+        QFETCH(QRect, geometry);
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        QCOMPARE(window->size(), QSize(796, 575));
+        QCOMPARE(window->windowTitle(), QStringLiteral("RaidWarden"));
+        QWidget *widget = peer.element(element);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+    }
+
+    void startsInBasicModeOnTheInformationPage()
+    {
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        QCOMPARE(peer.mode(), KirsaRaidMgrDlg::kBasicMode);
+        QCOMPARE(peer.modeButton(), KirsaRaidMgrDlg::kBasicModeButtonID);
+        QCOMPARE(peer.basicTab(), KirsaRaidMgrDlg::kRaidDiskTabID);
+        QCOMPARE(peer.advancedTab(), -1);
+        QVERIFY(peer.basicModeButton()->isLatched());
+        QVERIFY(!peer.advancedModeButton()->isLatched());
+        QVERIFY(peer.tab(KirsaRaidMgrDlg::kRaidDiskTabID)->isSelected());
+        QCOMPARE(peer.basicStack()->currentIndex(), 0);
+        QVERIFY(peer.basicStack()->isVisible());
+        QVERIFY(!peer.advancedStack()->isVisible());
+        // No controller: no buzzer button.
+        QVERIFY(!peer.muteButton()->isVisible());
+    }
+
+    // Clicks through tabs and modes as a user would; after each click the remembered
+    // tab of each mode, the page shown and the selected tabs must agree.
+    void tabAndModeBookkeeping()
+    {
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        struct Step {
+            const char *szWhat;
+            int nClickID; // a tab id, or a mode button id
+            int nMode;
+            int nBasicTab;
+            int nAdvancedTab;
+            int nPage; // index in the stack of the mode shown
+        };
+        const Step steps[] = {
+            {"event log tab", KirsaRaidMgrDlg::kEventLogTabID, 45, 11, -1, 1},
+            {"event log tab again", KirsaRaidMgrDlg::kEventLogTabID, 45, 11, -1, 1},
+            {"advanced mode: e-mail first", KirsaRaidMgrDlg::kAdvancedModeButtonID, 48, 11, 51, 0},
+            {"firmware tab", KirsaRaidMgrDlg::kFirmwareTabID, 48, 11, 53, 2},
+            {"basic mode returns to event log", KirsaRaidMgrDlg::kBasicModeButtonID, 45, 11, 53, 1},
+            {"configuration tab", KirsaRaidMgrDlg::kConfigTabID, 45, 12, 53, 2},
+            {"advanced mode returns to firmware", KirsaRaidMgrDlg::kAdvancedModeButtonID, 48, 12, 53, 2},
+            {"advanced configuration tab", KirsaRaidMgrDlg::kConfigAdvTabID, 48, 12, 52, 1},
+            {"advanced mode again changes nothing", KirsaRaidMgrDlg::kAdvancedModeButtonID, 48, 12, 52, 1},
+        };
+        for (const Step &step : steps) {
+            QWidget *target = step.nClickID == KirsaRaidMgrDlg::kBasicModeButtonID      ? peer.basicModeButton()
+                              : step.nClickID == KirsaRaidMgrDlg::kAdvancedModeButtonID ? peer.advancedModeButton()
+                                                                                        : peer.tab(step.nClickID);
+            QVERIFY2(target, step.szWhat);
+            QTest::mouseClick(target, Qt::LeftButton);
+            QVERIFY2(peer.mode() == step.nMode, step.szWhat);
+            QVERIFY2(peer.basicTab() == step.nBasicTab, step.szWhat);
+            QVERIFY2(peer.advancedTab() == step.nAdvancedTab, step.szWhat);
+            const bool bBasic = step.nMode == KirsaRaidMgrDlg::kBasicMode;
+            QStackedWidget *shown = bBasic ? peer.basicStack() : peer.advancedStack();
+            QVERIFY2(shown->isVisible() && shown->currentIndex() == step.nPage, step.szWhat);
+            QVERIFY2(!(bBasic ? peer.advancedStack() : peer.basicStack())->isVisible(), step.szWhat);
+            // Exactly the remembered tab of each mode is selected, and one mode button.
+            for (int nID : {10, 11, 12, 51, 52, 53}) {
+                const bool bRemembered = nID == peer.basicTab() || nID == peer.advancedTab();
+                QVERIFY2(peer.tab(nID)->isSelected() == bRemembered, step.szWhat);
+                QVERIFY2(peer.tab(nID)->isVisible() == ((nID < 50) == bBasic), step.szWhat);
+            }
+            QVERIFY2(peer.basicModeButton()->isLatched() == bBasic, step.szWhat);
+            QVERIFY2(peer.advancedModeButton()->isLatched() == !bBasic, step.szWhat);
+        }
+    }
+
+    void firmwareLock_data()
+    {
+        QTest::addColumn<bool>("advanced");
+        QTest::addColumn<QList<int>>("locked");
+        QTest::addColumn<QList<int>>("free");
+        // Ids: tabs, and 100/101 for the mode buttons.
+        QTest::newRow("advanced mode") << true << QList<int>{100, 51, 52} << QList<int>{101, 53};
+        QTest::newRow("basic mode") << false << QList<int>{101, 10, 11, 12} << QList<int>{100};
+    }
+    void firmwareLock()
+    {
+        QFETCH(bool, advanced);
+        QFETCH(QList<int>, locked);
+        QFETCH(QList<int>, free);
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        if (advanced)
+            QTest::mouseClick(peer.advancedModeButton(), Qt::LeftButton);
+        auto control = [&peer](int nID) -> QWidget * {
+            if (nID == 100)
+                return peer.basicModeButton();
+            if (nID == 101)
+                return peer.advancedModeButton();
+            return peer.tab(nID);
+        };
+
+        emit peer.firmwarePage()->FirmwareUpdateSignal(true);
+        for (int nID : locked)
+            QVERIFY2(!control(nID)->isEnabled(), qPrintable(QString::number(nID)));
+        for (int nID : free)
+            QVERIFY2(control(nID)->isEnabled(), qPrintable(QString::number(nID)));
+        // A locked mode button cannot switch modes away from the running update.
+        const int nModeBefore = peer.mode();
+        QTest::mouseClick(advanced ? peer.basicModeButton() : peer.advancedModeButton(), Qt::LeftButton);
+        QCOMPARE(peer.mode(), nModeBefore);
+
+        emit peer.firmwarePage()->FirmwareUpdateSignal(false);
+        for (int nID : locked + free)
+            QVERIFY2(control(nID)->isEnabled(), qPrintable(QString::number(nID)));
+    }
+
+    // A deletion is kept with its count even though the page leaves the count 0; a
+    // creation afterwards replaces the kind of request but leaves the deletion copy.
+    void configurationHandOver()
+    {
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        window->move(-20, 30);
+
+        RAID_DELETEINFO deletion;
+        std::memset(&deletion, 0, sizeof(deletion));
+        std::strcpy(deletion.szRaidName[1], "Archive");
+        deletion.nCopied[1] = 3;
+        window->slotShowProgressMessage(nullptr, 2, &deletion);
+        QCOMPARE(peer.pendingRequest(), uchar(2));
+        QCOMPARE(peer.pendingDeleteInfo().nRaidCount, uchar(2));
+        QCOMPARE(QByteArray(peer.pendingDeleteInfo().szRaidName[1]), QByteArray("Archive"));
+        QVERIFY(peer.progress()->isVisible());
+        QCOMPARE(peer.progress()->pos(), QPoint(0, 30 + (575 - 264) / 2));
+
+        RAID_VOLUME creation;
+        std::memset(&creation, 0, sizeof(creation));
+        creation.nCapacity = 4096;
+        creation.nMemberCount = 3;
+        window->slotShowProgressMessage(&creation, -1, nullptr);
+        QCOMPARE(peer.pendingRequest(), uchar(1));
+        QCOMPARE(peer.pendingVolume().nCapacity, 4096u);
+        QCOMPARE(peer.pendingDeleteInfo().nRaidCount, uchar(2));
+
+        // The progress window gave up: the request and the busy flag are forgotten.
+        g_KirsaRaidAPI.SetRaidConfigureChange(true);
+        window->slotUpdateProgressWindowState();
+        QCOMPARE(peer.pendingRequest(), uchar(0));
+        QCOMPARE(peer.pendingVolume().nCapacity, 0u);
+        QCOMPARE(peer.pendingDeleteInfo().nRaidCount, uchar(0));
+        QVERIFY(!g_KirsaRaidAPI.IsRaidConfigure());
+        peer.progress()->hide();
+    }
+
+    // The count sent with a deletion indexes the record's five RAID entries later on.
+    void deletionCountIsBoundedByTheRecord()
+    {
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        RAID_DELETEINFO deletion;
+        std::memset(&deletion, 0, sizeof(deletion));
+        window->slotShowProgressMessage(nullptr, 200, &deletion);
+        QCOMPARE(peer.pendingDeleteInfo().nRaidCount, uchar(KV900_MAX_RAIDS));
+        peer.progress()->hide();
+    }
+
+    // The status text names the state, the level (RAID 10 for a four-member level 1),
+    // the controller and RAID port and the disk being rebuilt, with the last known
+    // percentage at once, before any device request has come back.
+    void rebuildStatusText_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("members");
+        QTest::addColumn<int>("rebuildMember");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("RAID 5") << 5 << 3 << 1 << "Rebuilding RAID 5<br>Controller1, P2<br>Disk4 (45%)";
+        QTest::newRow("RAID 10") << 1 << 4 << 1 << "Rebuilding RAID 10<br>Controller1, P2<br>Disk4 (45%)";
+        QTest::newRow("RAID 1") << 1 << 2 << 1 << "Rebuilding RAID 1<br>Controller1, P2<br>Disk4 (45%)";
+        QTest::newRow("no member named yet") << 5 << 3 << KV900_NO_REBUILD_MEMBER
+                                             << "Rebuilding RAID 5<br>Controller1, P2";
+    }
+    void rebuildStatusText()
+    {
+        QFETCH(int, level);
+        QFETCH(int, members);
+        QFETCH(int, rebuildMember);
+        QFETCH(QString, text);
+        auto info = fixture::Controller();
+        fixture::Raid(*info, 0, KV900_RAID_TYPE_RAID, uchar(members));
+        RAID_PORT &raid = info->ctrlRecord.raidPort[0];
+        raid.nLevel = uchar(level);
+        raid.nState = KV900_RAID_STATE_REBUILDING;
+        raid.nPortNumber = 2;
+        raid.nRebuildMember = uchar(rebuildMember);
+        raid.members[1].nPort = 3;
+        KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 0, *info, 1);
+        g_KirsaRaidAPI.SetInitState(true);
+
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        peer.rebuildPercent(0, 0) = 45;
+        window->slotUpdateSelectedInfo(QByteArray("\x02\x00\x00\x7F\x7F\x7F", 6));
+        QVERIFY(peer.rebuildAnimating());
+        QCOMPARE(peer.rebuildStatusLabel()->text(), QStringLiteral("<font color=blue>%1</font>").arg(text));
+        QVERIFY(peer.rebuildStatusLabel()->isVisible());
+
+        // Selecting the controller ends the rebuild animation and clears the text.
+        window->slotUpdateSelectedInfo(QByteArray("\x01\x00\x7F\x7F\x7F\x7F", 6));
+        QVERIFY(!peer.rebuildAnimating());
+        QVERIFY(peer.rebuildStatusLabel()->text().isEmpty());
+        QVERIFY(!peer.rebuildStatusLabel()->isVisible());
+        KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 0, *fixture::Controller(), 0);
+    }
+
+    // The buzzer button follows the selected controller's buzzer capability.
+    void muteButtonFollowsTheSelection()
+    {
+        auto withBuzzer = fixture::Controller();
+        withBuzzer->firmwareInfo.nBondingOption = KV900_CAP_BUZZER | KV900_CAP_BASIC_LEVELS;
+        auto without = fixture::Controller();
+        without->firmwareInfo.nBondingOption = KV900_CAP_BASIC_LEVELS;
+        KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 0, *withBuzzer, 2);
+        KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 1, *without, 2);
+        g_KirsaRaidAPI.SetInitState(true);
+
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        QVERIFY(peer.muteButton()->isVisible());
+        window->slotUpdateSelectedInfo(QByteArray("\x01\x01\x7F\x7F\x7F\x7F", 6));
+        QVERIFY(!peer.muteButton()->isVisible());
+        window->slotUpdateSelectedInfo(QByteArray("\x01\x00\x7F\x7F\x7F\x7F", 6));
+        QVERIFY(peer.muteButton()->isVisible());
+        // A key naming a controller that does not exist falls back to controller 0.
+        window->slotUpdateSelectedInfo(QByteArray("\x01\x09\x7F\x7F\x7F\x7F", 6));
+        QVERIFY(peer.muteButton()->isVisible());
+        KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 0, *fixture::Controller(), 0);
+        KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 1, *fixture::Controller(), 0);
+    }
+
+    // Quitting from the close button (no tray here) or the window manager while a job
+    // runs is refused with a message; once the job has ended the same action quits.
+    void quitRefusedWhileAJobRuns_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("how");
+        for (const char *szJob : {"RAID configuration", "firmware update"})
+            for (const char *szHow : {"close button", "window close"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(szJob, szHow))) << szJob << szHow;
+        // The modal progress window keeps clicks from the main window; the window manager
+        // can still ask it to close.
+        QTest::newRow("progress window, window close") << "progress window" << "window close";
+    }
+    void quitRefusedWhileAJobRuns()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, how);
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        peer.watchQuit();
+        RAID_VOLUME creation;
+        std::memset(&creation, 0, sizeof(creation));
+        auto setJob = [&](bool bRunning) {
+            if (job == QLatin1String("RAID configuration"))
+                g_KirsaRaidAPI.SetRaidConfigureChange(bRunning);
+            else if (job == QLatin1String("firmware update"))
+                emit peer.firmwarePage()->FirmwareUpdateSignal(bRunning);
+            else if (bRunning)
+                window->slotShowProgressMessage(&creation, -1, nullptr);
+            else
+                peer.progress()->hide();
+        };
+        auto tryQuit = [&] {
+            if (how == QLatin1String("close button")) {
+                QTest::mouseClick(peer.closeButton(), Qt::LeftButton);
+            } else {
+                QCloseEvent event;
+                QCoreApplication::sendEvent(window.get(), &event);
+                QVERIFY(!event.isAccepted()); // the window itself never just closes
+            }
+        };
+
+        setJob(true);
+        QVERIFY(window->isJobRunning());
+        tryQuit();
+        QCOMPARE(peer.nQuits, 0);
+        QTRY_COMPARE(m_prompts.prompts.size(), 1);
+        QCOMPARE(m_prompts.prompts.first().icon, QMessageBox::Warning);
+        QVERIFY(!m_prompts.prompts.first().szText.isEmpty());
+
+        setJob(false);
+        QVERIFY(!window->isJobRunning());
+        tryQuit();
+        QCOMPARE(peer.nQuits, 1);
+    }
+
+    // A quit signal during a job waits for its end instead of being refused or lost.
+    void signalQuitDeferredUntilTheJobEnds_data()
+    {
+        QTest::addColumn<bool>("firmware");
+        QTest::newRow("firmware update") << true;
+        QTest::newRow("RAID configuration") << false;
+    }
+    void signalQuitDeferredUntilTheJobEnds()
+    {
+        QFETCH(bool, firmware);
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        peer.watchQuit();
+        if (firmware)
+            emit peer.firmwarePage()->FirmwareUpdateSignal(true);
+        else
+            g_KirsaRaidAPI.SetRaidConfigureChange(true);
+
+        window->slotQuitWhenIdle();
+        QCOMPARE(peer.nQuits, 0);
+        QVERIFY(window->isQuitDeferred());
+        QTest::qWait(0);
+        QCOMPARE(peer.nQuits, 0);
+
+        if (firmware)
+            emit peer.firmwarePage()->FirmwareUpdateSignal(false);
+        else
+            g_KirsaRaidAPI.SetRaidConfigureChange(false);
+        QTRY_COMPARE(peer.nQuits, 1);
+        QVERIFY(!window->isQuitDeferred());
+        QVERIFY(m_prompts.prompts.isEmpty());
+    }
+
+    void signalQuitWhileIdleQuitsAtOnce()
+    {
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        peer.watchQuit();
+        window->slotQuitWhenIdle();
+        QCOMPARE(peer.nQuits, 1);
+        QVERIFY(!window->isQuitDeferred());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
