@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -45,23 +46,25 @@ bool StateMonitorThread::stopRequested() const
     return m_bStop;
 }
 
+void StateMonitorThread::sleepLoopSeconds(Pause kind, int nSeconds)
+{
+    const auto total = m_second * nSeconds;
+    if (kind == Pause::HoldingDevice) {
+        // Inside a pass the wait runs whole: the flag is held and the pass must finish.
+        std::this_thread::sleep_for(total);
+        return;
+    }
+    std::unique_lock locker(m_stopLock);
+    m_stopWake.wait_for(locker, total, [this] { return m_bStop; });
+}
+
 bool StateMonitorThread::pause(Pause kind, int nSeconds)
 {
-    const bool bInterruptible = kind != Pause::HoldingDevice;
-    if (m_sleeper) {
+    if (m_sleeper)
         m_sleeper(kind, nSeconds);
-    } else {
-        std::unique_lock locker(m_stopLock);
-        const auto total = m_second * nSeconds;
-        if (bInterruptible)
-            m_stopWake.wait_for(locker, total, [this] { return m_bStop; });
-        else {
-            // Inside a pass the wait runs whole: the flag is held and the pass must finish.
-            locker.unlock();
-            std::this_thread::sleep_for(total);
-        }
-    }
-    return !bInterruptible || !stopRequested();
+    else
+        sleepLoopSeconds(kind, nSeconds);
+    return kind == Pause::HoldingDevice || !stopRequested();
 }
 
 void StateMonitorThread::run()

@@ -13,7 +13,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 // One pass's event batch, carried to the GUI thread by value: the receiver owns its copy
 // and the monitor refills its own buffer at once.
@@ -47,6 +46,9 @@ public:
     // replacement for all pauses (tests step passes with it).
     void setLoopSecond(std::chrono::milliseconds second) { m_second = second; }
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    // The built-in pause, in the monitor thread: nSeconds loop seconds, ended at once by a
+    // stop unless the kind is HoldingDevice. A replacement sleeper may call it.
+    void sleepLoopSeconds(Pause kind, int nSeconds);
 
 signals:
     // A controller-change notice (one record, one event of code 23; bUpdate false when no

@@ -1,12 +1,19 @@
 #include "shell/DeviceRequestWorker.h"
 
-#include <QMetaObject>
-#include <QPointer>
+#include <QSocketNotifier>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 DeviceRequestWorker::DeviceRequestWorker(CKirsaRaidAPI &api, QObject *parent)
     : QObject(parent)
     , m_api(api)
 {
+    m_nResultFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_nResultFd >= 0) {
+        m_resultNotifier = new QSocketNotifier(m_nResultFd, QSocketNotifier::Read, this);
+        connect(m_resultNotifier, &QSocketNotifier::activated, this, &DeviceRequestWorker::deliverResults);
+    }
     m_thread = QThread::create([this] { run(); });
     m_thread->setObjectName(QStringLiteral("DeviceRequestWorker"));
     m_thread->start();
@@ -16,13 +23,17 @@ DeviceRequestWorker::~DeviceRequestWorker()
 {
     stop();
     delete m_thread;
+    delete m_resultNotifier;
+    if (m_nResultFd >= 0)
+        ::close(m_nResultFd);
 }
 
 void DeviceRequestWorker::submit(Job job, Done done)
 {
     {
         const std::lock_guard<std::mutex> locker(m_mutex);
-        if (m_bStop)
+        // Without a way to hand results back nothing is run either.
+        if (m_bStop || m_nResultFd < 0)
             return;
         m_queue.push_back(Request{std::move(job), std::move(done)});
     }
@@ -38,6 +49,8 @@ void DeviceRequestWorker::stop()
     }
     m_wake.notify_all();
     m_thread->wait();
+    const std::lock_guard<std::mutex> locker(m_mutex);
+    m_results.clear();
 }
 
 void DeviceRequestWorker::setRetryPause(std::chrono::milliseconds pause)
@@ -49,7 +62,7 @@ void DeviceRequestWorker::setRetryPause(std::chrono::milliseconds pause)
 int DeviceRequestWorker::pendingCount() const
 {
     const std::lock_guard<std::mutex> locker(m_mutex);
-    return static_cast<int>(m_queue.size()) + m_nRunning;
+    return static_cast<int>(m_queue.size() + m_results.size()) + m_nRunning;
 }
 
 void DeviceRequestWorker::run()
@@ -62,10 +75,12 @@ void DeviceRequestWorker::run()
         Request request = std::move(m_queue.front());
         m_queue.pop_front();
         ++m_nRunning;
+        locker.unlock();
 
         // Wait for the device-access flag without holding the queue lock, so that the
         // GUI thread can always queue more and stop() is heard within one pause.
         DeviceAccessGuard guard(m_api);
+        locker.lock();
         while (!guard.owns()) {
             if (m_wake.wait_for(locker, m_pause, [this] { return m_bStop; })) {
                 --m_nRunning;
@@ -79,16 +94,26 @@ void DeviceRequestWorker::run()
         const int nResult = request.job ? request.job() : 0;
         guard.release();
 
-        // Back to the object's thread; a worker destroyed meanwhile drops the result.
-        QMetaObject::invokeMethod(
-            this,
-            [this, nResult, done = std::move(request.done)] {
-                if (done)
-                    done(nResult);
-                emit requestFinished(nResult);
-            },
-            Qt::QueuedConnection);
         locker.lock();
+        m_results.push_back(Result{std::move(request.done), nResult});
         --m_nRunning;
+        const uint64_t nOne = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_nResultFd, &nOne, sizeof(nOne));
+    }
+}
+
+void DeviceRequestWorker::deliverResults()
+{
+    uint64_t nCount = 0;
+    [[maybe_unused]] const ssize_t n = ::read(m_nResultFd, &nCount, sizeof(nCount));
+    std::deque<Result> results;
+    {
+        const std::lock_guard<std::mutex> locker(m_mutex);
+        results.swap(m_results);
+    }
+    for (Result &result : results) {
+        if (result.done)
+            result.done(result.nResult);
+        emit requestFinished(result.nResult);
     }
 }

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QThread>
 
+class QSocketNotifier;
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -39,11 +41,12 @@ public:
     // How long the worker pauses between two attempts at the flag; tests shorten it.
     void setRetryPause(std::chrono::milliseconds pause);
 
-    // Number of requests queued or running.
+    // Number of requests queued, running, or finished with their result not yet handed
+    // back.
     int pendingCount() const;
 
 signals:
-    // A request finished; carried to the object's thread.
+    // A request finished; emitted in the object's thread.
     void requestFinished(int nResult);
 
 private:
@@ -51,13 +54,24 @@ private:
         Job job;
         Done done;
     };
+    struct Result {
+        Done done;
+        int nResult = 0;
+    };
     void run();
+    // Hands the finished requests' results to their callbacks (object's thread).
+    void deliverResults();
 
     CKirsaRaidAPI &m_api;
     QThread *m_thread = nullptr;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Request> m_queue;
+    // Finished requests wait here until the object's thread takes them; an eventfd wakes
+    // that thread's event loop, so the worker never touches Qt's event queues.
+    std::deque<Result> m_results;
+    int m_nResultFd = -1;
+    QSocketNotifier *m_resultNotifier = nullptr;
     int m_nRunning = 0;
     bool m_bStop = false;
     std::chrono::milliseconds m_pause{10};

@@ -238,8 +238,7 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
     quitCheckTimer = new QTimer(this);
     quitCheckTimer->setInterval(kDeferredQuitCheckMs);
     connect(quitCheckTimer, &QTimer::timeout, this, &KirsaRaidMgrDlg::slotCheckDeferredQuit);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &KirsaRaidMgrDlg::slotCommitDataRequest,
-            Qt::DirectConnection);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &KirsaRaidMgrDlg::slotCommitDataRequest);
 
     validateThread.start();
     notifyThread.start();

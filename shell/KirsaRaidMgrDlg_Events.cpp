@@ -32,8 +32,6 @@ private:
     std::function<void(bool)> m_close;
 };
 
-constexpr uint32_t kBuzzerPresent = 0x400;
-
 } // namespace
 
 void KirsaRaidMgrDlg::slotUpdateControllerState(bool bUpdate, const KV900_EVENTBATCH &eventsInfo,
@@ -50,7 +48,7 @@ void KirsaRaidMgrDlg::slotUpdateControllerState(bool bUpdate, const KV900_EVENTB
             UpdateRebuildingProgress(false);
             endRebuildAnimation();
         }
-        muteButton->setVisible(false);
+        muteButton->hide();
         emit InfoChanged();
         return;
     }
@@ -66,8 +64,8 @@ void KirsaRaidMgrDlg::slotUpdateControllerState(bool bUpdate, const KV900_EVENTB
         unsigned char nController = 0;
         unsigned char nRaidPort = 0xFF;
         g_KirsaRaidAPI.SetCurrentControllerInfo(&nController, &nRaidPort);
-        muteButton->setVisible(nControllerCount != 0
-                               && (controllerInfo[0].firmwareInfo.nBondingOption & kBuzzerPresent));
+        // Controller 0 is current now: the buzzer button follows its capabilities.
+        updateMuteButton();
         emit InfoChanged();
         if (nRaidPort < KV900_MAX_RAIDS) {
             if (controllerInfo[0].ctrlRecord.raidPort[nRaidPort].nState == KV900_RAID_STATE_REBUILDING) {

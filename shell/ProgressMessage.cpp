@@ -104,13 +104,17 @@ int ProgressMessage::progressValue() const
 
 void ProgressMessage::showProgressMessage()
 {
-    // A loop still finishing its last beat after an earlier stop() ends within one beat;
-    // it must be gone before the next run starts, so that exactly one loop beats, and
-    // beats it queued before it ended must not reach the new run.
+    // A loop still finishing its last beat after an earlier stop() (or still running, when
+    // a new request replaces one under way) ends within one beat; it must be gone before
+    // the next run starts, so that exactly one loop beats, and beats it queued before it
+    // ended must not reach the new run.
+    timerThread.stop();
     timerThread.wait();
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    if (progressBar)
+        progressBar->setValue(progressBar->minimum());
 
-    bOpen_ = true;
+    bOpen = true;
     bRunning = true;
     bFinishing = false;
     bFailShown = false;
@@ -180,7 +184,7 @@ void ProgressMessage::slotConfigFail()
 
 void ProgressMessage::endRun()
 {
-    bOpen_ = false;
+    bOpen = false;
     bRunning = false;
     hide();
     if (progressBar)

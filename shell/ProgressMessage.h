@@ -32,8 +32,8 @@ public:
     ~ProgressMessage() override;
 
     void setupFiles();
-    void setOpen(bool bOpen) { bOpen_ = bOpen; }
-    bool isOpen() const { return bOpen_; }
+    void setOpen(bool bOpenState) { bOpen = bOpenState; }
+    bool isOpen() const { return bOpen; }
 
     // Starts a run; the caller has placed and shown the window.
     void showProgressMessage();
@@ -78,7 +78,7 @@ private:
     QPoint pressOffset;
     ProgressMessageTimerThread timerThread;
     bool bDragging = false;
-    bool bOpen_ = true;
+    bool bOpen = true;
     bool bCreeping = false;
     bool bFinishing = false;
     // Set as soon as a failure box or the restart question of this run is shown, so that

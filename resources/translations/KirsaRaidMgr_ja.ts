@@ -491,69 +491,72 @@ You could NOT uncheck it and should enter the password.</source>
     <name>KirsaRaidMgrDlg</name>
     <message>
         <source>Minimize window</source>
-        <translation type="unfinished"></translation>
+        <translation>ウィンドウを最小化</translation>
     </message>
     <message>
         <source>Close window</source>
-        <translation type="unfinished"></translation>
+        <translation>ウィンドウを閉じる</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>バージョン情報</translation>
     </message>
     <message>
         <source>Turn off the buzzer</source>
-        <translation type="unfinished"></translation>
+        <translation>ブザーを止める</translation>
     </message>
     <message>
         <source>Basic mode</source>
-        <translation type="unfinished"></translation>
+        <translation>基本モード</translation>
     </message>
     <message>
         <source>Advanced mode</source>
-        <translation type="unfinished"></translation>
+        <translation>詳細モード</translation>
     </message>
     <message>
         <source>A firmware update or a RAID configuration is running.
 Please quit when it has finished.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアの更新または RAID の構成を実行中です。
+完了してから終了してください。</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation type="unfinished"></translation>
+        <translation>バージョン情報(&amp;A)</translation>
     </message>
     <message>
         <source>&amp;Open window</source>
-        <translation type="unfinished"></translation>
+        <translation>ウィンドウを開く(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Close window</source>
-        <translation type="unfinished"></translation>
+        <translation>ウィンドウを閉じる(&amp;C)</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>終了(&amp;Q)</translation>
     </message>
 </context>
 <context>
     <name>ProgressMessage</name>
     <message>
         <source>Doing RAID Configuration need some time. Please wait...</source>
-        <translation type="unfinished"></translation>
+        <translation>RAID の構成には時間がかかります。しばらくお待ちください...</translation>
     </message>
     <message>
         <source>RAID Configuration fail! Please retry it.</source>
-        <translation type="unfinished"></translation>
+        <translation>RAID の構成に失敗しました。もう一度実行してください。</translation>
     </message>
     <message>
         <source>RAID Configuration is NOT done successfully! The configuration might work properly if you restart the RAID device manually and reboot the system.
 Do you want to reboot the system now?</source>
-        <translation type="unfinished"></translation>
+        <translation>RAID の構成が正常に完了しませんでした。RAID 装置を手動で再起動してからシステムを再起動すると、構成が正しく反映される場合があります。
+今すぐシステムを再起動しますか?</translation>
     </message>
     <message>
         <source>The system could not be restarted: %1
 Please restart it yourself.</source>
-        <translation type="unfinished"></translation>
+        <translation>システムを再起動できませんでした: %1
+手動で再起動してください。</translation>
     </message>
 </context>
 <context>

@@ -491,69 +491,72 @@ You could NOT uncheck it and should enter the password.</source>
     <name>KirsaRaidMgrDlg</name>
     <message>
         <source>Minimize window</source>
-        <translation type="unfinished"></translation>
+        <translation>最小化窗口</translation>
     </message>
     <message>
         <source>Close window</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭窗口</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>关于</translation>
     </message>
     <message>
         <source>Turn off the buzzer</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭蜂鸣器</translation>
     </message>
     <message>
         <source>Basic mode</source>
-        <translation type="unfinished"></translation>
+        <translation>基本模式</translation>
     </message>
     <message>
         <source>Advanced mode</source>
-        <translation type="unfinished"></translation>
+        <translation>高级模式</translation>
     </message>
     <message>
         <source>A firmware update or a RAID configuration is running.
 Please quit when it has finished.</source>
-        <translation type="unfinished"></translation>
+        <translation>正在更新固件或配置 RAID。
+请在完成后再退出。</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation type="unfinished"></translation>
+        <translation>关于(&amp;A)</translation>
     </message>
     <message>
         <source>&amp;Open window</source>
-        <translation type="unfinished"></translation>
+        <translation>打开窗口(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Close window</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭窗口(&amp;C)</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>退出(&amp;Q)</translation>
     </message>
 </context>
 <context>
     <name>ProgressMessage</name>
     <message>
         <source>Doing RAID Configuration need some time. Please wait...</source>
-        <translation type="unfinished"></translation>
+        <translation>RAID 配置需要一些时间，请稍候...</translation>
     </message>
     <message>
         <source>RAID Configuration fail! Please retry it.</source>
-        <translation type="unfinished"></translation>
+        <translation>RAID 配置失败！请重试。</translation>
     </message>
     <message>
         <source>RAID Configuration is NOT done successfully! The configuration might work properly if you restart the RAID device manually and reboot the system.
 Do you want to reboot the system now?</source>
-        <translation type="unfinished"></translation>
+        <translation>RAID 配置未能成功完成！手动重新启动 RAID 设备并重新启动系统后，配置可能会正常生效。
+是否立即重新启动系统？</translation>
     </message>
     <message>
         <source>The system could not be restarted: %1
 Please restart it yourself.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法重新启动系统：%1
+请手动重新启动。</translation>
     </message>
 </context>
 <context>

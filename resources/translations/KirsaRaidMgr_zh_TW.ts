@@ -491,69 +491,72 @@ You could NOT uncheck it and should enter the password.</source>
     <name>KirsaRaidMgrDlg</name>
     <message>
         <source>Minimize window</source>
-        <translation type="unfinished"></translation>
+        <translation>最小化視窗</translation>
     </message>
     <message>
         <source>Close window</source>
-        <translation type="unfinished"></translation>
+        <translation>關閉視窗</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>關於</translation>
     </message>
     <message>
         <source>Turn off the buzzer</source>
-        <translation type="unfinished"></translation>
+        <translation>關閉蜂鳴器</translation>
     </message>
     <message>
         <source>Basic mode</source>
-        <translation type="unfinished"></translation>
+        <translation>基本模式</translation>
     </message>
     <message>
         <source>Advanced mode</source>
-        <translation type="unfinished"></translation>
+        <translation>進階模式</translation>
     </message>
     <message>
         <source>A firmware update or a RAID configuration is running.
 Please quit when it has finished.</source>
-        <translation type="unfinished"></translation>
+        <translation>正在更新韌體或設定 RAID。
+請在完成後再結束。</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation type="unfinished"></translation>
+        <translation>關於(&amp;A)</translation>
     </message>
     <message>
         <source>&amp;Open window</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟視窗(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Close window</source>
-        <translation type="unfinished"></translation>
+        <translation>關閉視窗(&amp;C)</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>結束(&amp;Q)</translation>
     </message>
 </context>
 <context>
     <name>ProgressMessage</name>
     <message>
         <source>Doing RAID Configuration need some time. Please wait...</source>
-        <translation type="unfinished"></translation>
+        <translation>RAID 設定需要一些時間，請稍候...</translation>
     </message>
     <message>
         <source>RAID Configuration fail! Please retry it.</source>
-        <translation type="unfinished"></translation>
+        <translation>RAID 設定失敗！請重試。</translation>
     </message>
     <message>
         <source>RAID Configuration is NOT done successfully! The configuration might work properly if you restart the RAID device manually and reboot the system.
 Do you want to reboot the system now?</source>
-        <translation type="unfinished"></translation>
+        <translation>RAID 設定未能成功完成！手動重新啟動 RAID 裝置並重新啟動系統後，設定可能會正常生效。
+是否立即重新啟動系統？</translation>
     </message>
     <message>
         <source>The system could not be restarted: %1
 Please restart it yourself.</source>
-        <translation type="unfinished"></translation>
+        <translation>無法重新啟動系統：%1
+請手動重新啟動。</translation>
     </message>
 </context>
 <context>

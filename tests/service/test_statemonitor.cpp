@@ -10,9 +10,11 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 using namespace monitortest;
@@ -390,6 +392,40 @@ private slots:
         QCOMPARE(int(api->GetControllerCount()), 1);
     }
 
+    void aRetryThatFindsTheEnclosureEndsTheRetries()
+    {
+        RUN(startMonitor(1));
+        monitor->requestStop();
+        gate->open();
+        QVERIFY(monitor->wait(60000));
+        log->take();
+
+        // The enclosure is gone at the first scan and back before the second retry: each
+        // retry scans the disks afresh, and the first that finds a controller is the last.
+        emu->unplug(0);
+        StateMonitorThread retrying(nullptr, *api);
+        SignalLog retryLog(retrying);
+        std::vector<PassGate::Record> pauses; // monitor thread only until wait() below
+        retrying.setSleeper([&](Pause kind, int nSeconds) {
+            pauses.push_back({kind, nSeconds});
+            if (kind == Pause::HoldingDevice && pauses.size() == 3)
+                emu->plug(0);
+            if (kind == Pause::HoldingDevice && pauses.size() == 4)
+                retrying.requestStop();
+        });
+        retrying.start();
+        QVERIFY(retrying.wait(60000));
+        const std::vector<Received> received = retryLog.take();
+        QVERIFY2(!received.empty() && isChangeNotice(received[0]), qPrintable(describe(received)));
+        QVERIFY(received[0].bUpdate);
+        QCOMPARE(int(api->GetControllerCount()), 1);
+        // The long sleep, two retries, the settle after the notice.
+        DeviceAccessGuard settled(*api); // orders the monitor's writes before these reads
+        QVERIFY(settled.owns());
+        QCOMPARE(pauses, (std::vector<PassGate::Record>{{Pause::BetweenPasses, 4}, {Pause::HoldingDevice, 1},
+                                                        {Pause::HoldingDevice, 1}, {Pause::HoldingDevice, 1}}));
+    }
+
     void withoutControllersPassesSendNothing()
     {
         RUN(startMonitor(1));
@@ -473,22 +509,66 @@ private slots:
         QVERIFY(!api->IsHandleLocked());
     }
 
+    void aStopEndsTheSleepBetweenPasses_data()
+    {
+        QTest::addColumn<bool>("bAwaitingDevice");
+        QTest::newRow("sleep between passes") << false;
+        QTest::newRow("waiting for a busy flag") << true;
+    }
+
     void aStopEndsTheSleepBetweenPasses()
     {
+        QFETCH(bool, bAwaitingDevice);
         RUN(startMonitor(1));
-        // Real pauses with an hour to the loop second: only the stop can end them. The wait
+        auto worker = std::make_unique<DeviceAccessGuard>(*api);
+        if (!bAwaitingDevice)
+            worker.reset();
+
+        // The built-in pauses with an hour to the loop second: only the stop can end them.
+        // The sleeper only tells the test that the monitor has entered its pause. The wait
         // bound below is a fail-safe against a hang, not a speed target.
-        for (int nRun = 0; nRun < 2; ++nRun) {
-            auto sleeping = std::make_unique<StateMonitorThread>(nullptr, *api);
-            sleeping->setLoopSecond(std::chrono::hours(1));
-            sleeping->start();
-            if (nRun == 0) {
-                sleeping->requestStop();
-                QVERIFY(sleeping->wait(60000));
+        auto sleeping = std::make_unique<StateMonitorThread>(nullptr, *api);
+        StateMonitorThread *pSleeping = sleeping.get();
+        std::mutex entered;
+        std::condition_variable enteredChanged;
+        Pause enteredKind = Pause::HoldingDevice;
+        int nEntered = 0;
+        const Pause waitedKind = bAwaitingDevice ? Pause::AwaitingDevice : Pause::BetweenPasses;
+        sleeping->setLoopSecond(std::chrono::hours(1));
+        sleeping->setSleeper([&, pSleeping](Pause kind, int nSeconds) {
+            {
+                std::lock_guard locker(entered);
+                enteredKind = kind;
+                ++nEntered;
             }
-            sleeping.reset(); // the destructor stops and waits
+            enteredChanged.notify_all();
+            // The first sleep between passes is skipped, so that the flag wait is reached.
+            if (bAwaitingDevice && kind == Pause::BetweenPasses)
+                return;
+            pSleeping->sleepLoopSeconds(kind, nSeconds);
+        });
+        sleeping->start();
+        {
+            std::unique_lock locker(entered);
+            QVERIFY(enteredChanged.wait_for(locker, std::chrono::seconds(60),
+                                            [&] { return nEntered > 0 && enteredKind == waitedKind; }));
         }
+        sleeping->requestStop();
+        QVERIFY(sleeping->wait(60000));
+        {
+            std::lock_guard locker(entered);
+            QCOMPARE(nEntered, bAwaitingDevice ? 2 : 1);
+        }
+        sleeping.reset();
+        QCOMPARE(api->IsHandleLocked(), bAwaitingDevice);
+        worker.reset();
         QVERIFY(!api->IsHandleLocked());
+
+        // The destructor of a sleeping monitor stops it and waits.
+        auto destroyed = std::make_unique<StateMonitorThread>(nullptr, *api);
+        destroyed->setLoopSecond(std::chrono::hours(1));
+        destroyed->start();
+        destroyed.reset();
     }
 
     void passCounterWrapsWithoutRepeatingTheStartReport()

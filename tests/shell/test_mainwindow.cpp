@@ -3,9 +3,11 @@
 // of configuration requests, the rebuild status text, and quitting while a job runs.
 #include "tests/shell/test_mainwindow_peer.h"
 
+#include "shell/AboutWindow.h"
 #include "shell/UserPrompt.h"
 #include "tests/service/ServiceFixtures.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,6 +59,8 @@ private slots:
 
     void init()
     {
+        // Answers still queued from an earlier test are not this test's prompts.
+        QCoreApplication::sendPostedEvents();
         m_prompts.prompts.clear();
         g_KirsaRaidAPI.SetInitState(false);
         g_KirsaRaidAPI.SetRaidConfigureChange(false);
@@ -145,9 +149,11 @@ private slots:
             {"advanced mode again changes nothing", KirsaRaidMgrDlg::kAdvancedModeButtonID, 48, 12, 52, 1},
         };
         for (const Step &step : steps) {
-            QWidget *target = step.nClickID == KirsaRaidMgrDlg::kBasicModeButtonID      ? peer.basicModeButton()
-                              : step.nClickID == KirsaRaidMgrDlg::kAdvancedModeButtonID ? peer.advancedModeButton()
-                                                                                        : peer.tab(step.nClickID);
+            QWidget *target = peer.tab(step.nClickID);
+            if (step.nClickID == KirsaRaidMgrDlg::kBasicModeButtonID)
+                target = peer.basicModeButton();
+            else if (step.nClickID == KirsaRaidMgrDlg::kAdvancedModeButtonID)
+                target = peer.advancedModeButton();
             QVERIFY2(target, step.szWhat);
             QTest::mouseClick(target, Qt::LeftButton);
             QVERIFY2(peer.mode() == step.nMode, step.szWhat);
@@ -227,6 +233,9 @@ private slots:
         QCOMPARE(QByteArray(peer.pendingDeleteInfo().szRaidName[1]), QByteArray("Archive"));
         QVERIFY(peer.progress()->isVisible());
         QCOMPARE(peer.progress()->pos(), QPoint(0, 30 + (575 - 264) / 2));
+        // That run ends (as a failure) before the next request starts.
+        peer.progress()->slotCloseProgressMessage(false);
+        QVERIFY(!peer.progress()->isVisible());
 
         RAID_VOLUME creation;
         std::memset(&creation, 0, sizeof(creation));
@@ -271,8 +280,6 @@ private slots:
         QTest::newRow("RAID 5") << 5 << 3 << 1 << "Rebuilding RAID 5<br>Controller1, P2<br>Disk4 (45%)";
         QTest::newRow("RAID 10") << 1 << 4 << 1 << "Rebuilding RAID 10<br>Controller1, P2<br>Disk4 (45%)";
         QTest::newRow("RAID 1") << 1 << 2 << 1 << "Rebuilding RAID 1<br>Controller1, P2<br>Disk4 (45%)";
-        QTest::newRow("no member named yet") << 5 << 3 << KV900_NO_REBUILD_MEMBER
-                                             << "Rebuilding RAID 5<br>Controller1, P2";
     }
     void rebuildStatusText()
     {
@@ -307,6 +314,31 @@ private slots:
         KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 0, *fixture::Controller(), 0);
     }
 
+    // The window's copy can lag the service for a moment and name no member being
+    // rebuilt (15): the text then leaves the disk line out instead of reading a member
+    // entry that does not exist.
+    void rebuildStatusWithoutRebuildMember()
+    {
+        auto info = fixture::Controller();
+        fixture::Raid(*info, 0, KV900_RAID_TYPE_RAID, 3);
+        info->ctrlRecord.raidPort[0].nLevel = 5;
+        info->ctrlRecord.raidPort[0].nState = KV900_RAID_STATE_REBUILDING;
+        info->ctrlRecord.raidPort[0].nPortNumber = 2;
+        info->ctrlRecord.raidPort[0].nRebuildMember = 1;
+        KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 0, *info, 1);
+        g_KirsaRaidAPI.SetInitState(true);
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        window->slotUpdateSelectedInfo(QByteArray("\x02\x00\x00\x7F\x7F\x7F", 6));
+        for (int nMember : {int(KV900_NO_REBUILD_MEMBER), 5, 255}) {
+            peer.controller(0).ctrlRecord.raidPort[0].nRebuildMember = uchar(nMember);
+            window->UpdateRebuildingProgress(true);
+            QCOMPARE(peer.rebuildStatusLabel()->text(),
+                     QStringLiteral("<font color=blue>Rebuilding RAID 5<br>Controller1, P2</font>"));
+        }
+        KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 0, *fixture::Controller(), 0);
+    }
+
     // The buzzer button follows the selected controller's buzzer capability.
     void muteButtonFollowsTheSelection()
     {
@@ -332,6 +364,44 @@ private slots:
         KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 1, *fixture::Controller(), 0);
     }
 
+    // A double click on the tray icon toggles the window; other clicks do nothing.
+    // Hiding hides an open About window too, and restoring brings it back.
+    void trayToggleAndAboutWindow()
+    {
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        window->createTrayIconAndActions();
+        window->move(100, 50);
+        window->slotShowAboutDlg();
+        AboutWindow *about = window->findChild<AboutWindow *>();
+        QVERIFY(about);
+        QVERIFY(about->isVisible());
+        QCOMPARE(about->pos(), QPoint(307, 166));
+        QSignalSpy advInfo(window.get(), &KirsaRaidMgrDlg::AdvInfoWndStateChanged);
+
+        window->slotHandleTrayEvent(QSystemTrayIcon::Trigger);
+        window->slotHandleTrayEvent(QSystemTrayIcon::MiddleClick);
+        QVERIFY(window->isVisible());
+        QVERIFY(advInfo.isEmpty());
+
+        window->slotHandleTrayEvent(QSystemTrayIcon::DoubleClick);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!about->isVisible());
+        QVERIFY(about->isOpen());
+        window->slotHandleTrayEvent(QSystemTrayIcon::DoubleClick);
+        QVERIFY(window->isVisible());
+        QVERIFY(about->isVisible());
+        QCOMPARE(advInfo.size(), 2);
+        QCOMPARE(advInfo.at(0).at(0).toInt(), 2);
+        QCOMPARE(advInfo.at(1).at(0).toInt(), 1);
+
+        // Asked for again while shown: the same window, not moved.
+        about->move(10, 20);
+        window->slotShowAboutDlg();
+        QCOMPARE(window->findChildren<AboutWindow *>().size(), 1);
+        QCOMPARE(about->pos(), QPoint(10, 20));
+    }
+
     // Quitting from the close button (no tray here) or the window manager while a job
     // runs is refused with a message; once the job has ended the same action quits.
     void quitRefusedWhileAJobRuns_data()
@@ -339,7 +409,7 @@ private slots:
         QTest::addColumn<QString>("job");
         QTest::addColumn<QString>("how");
         for (const char *szJob : {"RAID configuration", "firmware update"})
-            for (const char *szHow : {"close button", "window close"})
+            for (const char *szHow : {"close button", "window close", "tray menu"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(szJob, szHow))) << szJob << szHow;
         // The modal progress window keeps clicks from the main window; the window manager
         // can still ask it to close.
@@ -364,8 +434,17 @@ private slots:
             else
                 peer.progress()->hide();
         };
+        if (how == QLatin1String("tray menu"))
+            window->createTrayIconAndActions();
         auto tryQuit = [&] {
-            if (how == QLatin1String("close button")) {
+            if (how == QLatin1String("tray menu")) {
+                QAction *quit = nullptr;
+                for (QAction *action : window->findChildren<QAction *>())
+                    if (action->text() == QStringLiteral("&Quit"))
+                        quit = action;
+                QVERIFY(quit);
+                quit->trigger();
+            } else if (how == QLatin1String("close button")) {
                 QTest::mouseClick(peer.closeButton(), Qt::LeftButton);
             } else {
                 QCloseEvent event;

@@ -107,29 +107,35 @@ private slots:
         api.LockHandle(false);
     }
 
-    // The buzzer button with the real window and the emulated enclosure: while the flag
-    // is held elsewhere the click returns at once and the buzzer keeps sounding; once
-    // the flag is free the chip is told and the buzzer stops.
+    // The buzzer button with the real window and two emulated enclosures: while the flag
+    // is held elsewhere the click returns at once and the buzzers keep sounding; once
+    // the flag is free every controller is told and both buzzers stop.
     void buzzerButtonNeverBlocksTheWindow()
     {
         EMUTEST_REQUIRE_FUSE();
+#if defined(__SANITIZE_THREAD__)
+        QSKIP("the emulator daemon dies under ThreadSanitizer (threads started after a fork)");
+#endif
         emutest::EmulatorDaemon daemon;
-        QVERIFY2(daemon.start(emutest::scenarioPath(QStringLiteral("raid5.json"))), qPrintable(daemon.errorString()));
+        QVERIFY2(daemon.start(emutest::scenarioPath(QStringLiteral("two-enclosures.json"))), qPrintable(daemon.errorString()));
         qputenv("KIRSA_RAW_DEVICE_PATTERN", daemon.nodePattern().toLocal8Bit());
         g_KirsaRaidAPI.SetCurrentAPPath(QCoreApplication::applicationDirPath());
         g_KirsaRaidAPI.InitVendorID(KV900_VENDOR_PRODUCT_ID);
         {
             DeviceAccessGuard guard;
             QVERIFY(guard.owns());
-            QCOMPARE(g_KirsaRaidAPI.InitializeAllControllerInfo(), uchar(1));
+            QCOMPARE(g_KirsaRaidAPI.InitializeAllControllerInfo(), uchar(2));
         }
         g_KirsaRaidAPI.SetInitState(true);
-        auto sounding = [&daemon] {
-            const QString szReply = daemon.control(QStringLiteral("status desk"));
+        auto sounding = [&daemon](const char *szEnclosure) {
+            const QString szReply = daemon.control(QStringLiteral("status %1").arg(QLatin1String(szEnclosure)));
             return QJsonDocument::fromJson(szReply.mid(3).toUtf8()).object().value("buzzerSounding").toBool();
         };
-        QVERIFY(daemon.control(QStringLiteral("buzzer desk on")).startsWith(QStringLiteral("ok")));
-        QVERIFY(sounding());
+        for (const char *szEnclosure : {"left", "right"}) {
+            QVERIFY(daemon.control(QStringLiteral("buzzer %1 on").arg(QLatin1String(szEnclosure)))
+                        .startsWith(QStringLiteral("ok")));
+            QVERIFY(sounding(szEnclosure));
+        }
 
         auto window = std::make_unique<KirsaRaidMgrDlg>();
         window->setVisible(true);
@@ -143,10 +149,11 @@ private slots:
 
         QTest::mouseClick(peer.muteButton(), Qt::LeftButton);
         QCOMPARE(peer.worker().pendingCount(), 1);
-        QVERIFY(sounding());
+        QVERIFY(sounding("left"));
+        QVERIFY(sounding("right"));
 
         guard.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(!sounding(), kDeviceWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!sounding("left") && !sounding("right"), kDeviceWaitMs);
         window.reset();
         g_KirsaRaidAPI.SetInitState(false);
     }

@@ -7,6 +7,8 @@
 #include "shell/UserPrompt.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,7 +24,7 @@ const QString kCaption = QStringLiteral("RaidWarden");
 class BeatDriver {
 public:
     explicit BeatDriver(ProgressMessage &window)
-        : m_window(window)
+        : m_window(&window)
     {
         window.timer().setPause([this](const ProgressMessageTimerThread &thread) {
             while (!m_permits.tryAcquire(1, 5))
@@ -32,6 +34,16 @@ public:
         QObject::connect(&window.timer(), &ProgressMessageTimerThread::TimeOut, &m_context, [this] { ++nBeats; });
         QObject::connect(&window.timer(), &ProgressMessageTimerThread::ConfigFail, &m_context,
                          [this] { ++nTimeOuts; });
+    }
+
+    // The pause refers to this driver: the loop must be over before the driver goes.
+    ~BeatDriver()
+    {
+        if (!m_window)
+            return; // the window went first and ended its loop itself
+        m_window->timer().stop();
+        m_window->timer().wait();
+        m_window->timer().setPause({});
     }
 
     // Lets n more beats happen and waits until they reached the window.
@@ -61,7 +73,7 @@ public:
     int nTimeOuts = 0;
 
 private:
-    ProgressMessage &m_window;
+    QPointer<ProgressMessage> m_window;
     QSemaphore m_permits;
     QObject m_context;
 };
@@ -80,10 +92,16 @@ struct Responder {
     QMessageBox::StandardButton answer = QMessageBox::No;
 };
 
+// Windows are made on the heap, so that each test's window has memory of its own: a stack
+// slot reused by the next test would carry the previous timer thread's writes into the
+// race detector's view.
 void StartRun(ProgressMessage &window)
 {
     window.show();
     window.showProgressMessage();
+    // The earlier loop has ended: let the counters take its last beats now, so that they
+    // are not taken for beats of the new run.
+    QCoreApplication::sendPostedEvents();
 }
 
 } // namespace
@@ -101,15 +119,18 @@ private slots:
     void timeOutAsksForRestart_data();
     void timeOutAsksForRestart();
     void nextRunStartsAfresh();
+    void newRequestReplacesARunningOne();
     void escapeDoesNotHideARun();
     void windowWaitsForItsThread();
     void placement_data();
     void placement();
+    void dragMovesTheWindow();
 };
 
 void TestProgress::creepsToNinetyAndWaits()
 {
-    ProgressMessage window(kCaption, nullptr);
+    const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
+    ProgressMessage &window = *holder;
     BeatDriver driver(window);
     StartRun(window);
     QVERIFY(driver.beat(45));
@@ -133,7 +154,8 @@ void TestProgress::successRunsUpAndCloses()
     QFETCH(int, nBeatsBefore);
     QFETCH(int, nValueAtVerdict);
     Responder responder;
-    ProgressMessage window(kCaption, nullptr);
+    const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
+    ProgressMessage &window = *holder;
     QSignalSpy closed(&window, &ProgressMessage::ProgressWindowClosed);
     BeatDriver driver(window);
     StartRun(window);
@@ -162,7 +184,8 @@ void TestProgress::successNearTheTimeOutNeverOffersRestart()
         ++nRestarts;
         return platform::RebootOutcome{true, {}};
     });
-    ProgressMessage window(kCaption, nullptr);
+    const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
+    ProgressMessage &window = *holder;
     QSignalSpy closed(&window, &ProgressMessage::ProgressWindowClosed);
     BeatDriver driver(window);
     StartRun(window);
@@ -188,7 +211,8 @@ void TestProgress::failureShowsOneBoxWithoutBlocking()
         ++nRestarts;
         return platform::RebootOutcome{true, {}};
     });
-    ProgressMessage window(kCaption, nullptr);
+    const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
+    ProgressMessage &window = *holder;
     QSignalSpy closed(&window, &ProgressMessage::ProgressWindowClosed);
     BeatDriver driver(window);
     StartRun(window);
@@ -241,7 +265,8 @@ void TestProgress::timeOutAsksForRestart()
         ++nCalls;
         return platform::RebootOutcome{bAccepted, bAccepted ? std::string() : std::string("Not authorized")};
     });
-    ProgressMessage window(kCaption, nullptr);
+    const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
+    ProgressMessage &window = *holder;
     QSignalSpy closed(&window, &ProgressMessage::ProgressWindowClosed);
     BeatDriver driver(window);
     StartRun(window);
@@ -270,7 +295,8 @@ void TestProgress::timeOutAsksForRestart()
 void TestProgress::nextRunStartsAfresh()
 {
     Responder responder;
-    ProgressMessage window(kCaption, nullptr);
+    const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
+    ProgressMessage &window = *holder;
     QSignalSpy closed(&window, &ProgressMessage::ProgressWindowClosed);
     BeatDriver driver(window);
     StartRun(window);
@@ -285,15 +311,34 @@ void TestProgress::nextRunStartsAfresh()
     QVERIFY(driver.beat(600));
     QCOMPARE(driver.nTimeOuts, 0);
     QVERIFY(window.isVisible());
+    QVERIFY(driver.beat(1000 - 605 - 1));
+    QCOMPARE(driver.nTimeOuts, 0);
     QVERIFY(driver.beatUntil([&] { return driver.nTimeOuts == 1; }));
     QTRY_COMPARE(closed.size(), 1);
     // One failure box from the first run, one restart question from the second.
     QTRY_COMPARE(responder.prompts.size(), 2);
 }
 
+void TestProgress::newRequestReplacesARunningOne()
+{
+    Responder responder;
+    const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
+    ProgressMessage &window = *holder;
+    BeatDriver driver(window);
+    StartRun(window);
+    QVERIFY(driver.beat(40));
+    // A second request while the first still runs must neither hang nor start a second loop.
+    StartRun(window);
+    QCOMPARE(window.progressValue(), 0);
+    QVERIFY(driver.beat(7));
+    QCOMPARE(window.progressValue(), 7);
+    QVERIFY(responder.prompts.isEmpty());
+}
+
 void TestProgress::escapeDoesNotHideARun()
 {
-    ProgressMessage window(kCaption, nullptr);
+    const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
+    ProgressMessage &window = *holder;
     BeatDriver driver(window);
     StartRun(window);
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -330,9 +375,30 @@ void TestProgress::placement()
 {
     QFETCH(QPoint, owner);
     QFETCH(QPoint, expected);
-    ProgressMessage window(kCaption, nullptr);
+    const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
+    ProgressMessage &window = *holder;
     QCOMPARE(window.size(), QSize(335, 264));
     QCOMPARE(ProgressMessage::centeredPosition(owner, QSize(796, 575), window.size()), expected);
+}
+
+void TestProgress::dragMovesTheWindow()
+{
+    const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
+    ProgressMessage &window = *holder;
+    window.move(100, 100);
+    window.show();
+    const auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(global - window.pos()), QPointF(global),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+    };
+    // Any button grabs the background; the grabbed point stays under the pointer.
+    send(QEvent::MouseButtonPress, QPoint(110, 120), Qt::RightButton);
+    send(QEvent::MouseMove, QPoint(150, 135), Qt::RightButton);
+    QCOMPARE(window.pos(), QPoint(140, 115));
+    send(QEvent::MouseButtonRelease, QPoint(150, 135), Qt::NoButton);
+    send(QEvent::MouseMove, QPoint(300, 300), Qt::NoButton);
+    QCOMPARE(window.pos(), QPoint(140, 115));
 }
 
 QTEST_MAIN(TestProgress)

@@ -116,8 +116,9 @@ private slots:
         startup::installFontSubstitutions(suffix);
         const QStringList substitutes = QFont::substitutes(family);
         QCOMPARE(substitutes.size(), 4);
-        QCOMPARE(substitutes.at(0), first);
-        QCOMPARE(substitutes.at(1), firstCjk);
+        // The font database keeps family names in lower case.
+        QCOMPARE(substitutes.at(0), first.toLower());
+        QCOMPARE(substitutes.at(1), firstCjk.toLower());
         // The Latin face really is what a window asking for the family gets, where
         // this system has it.
         if (QFontDatabase::families().contains(first)) {
@@ -168,6 +169,9 @@ private slots:
     void quitsInOrderOnSignal()
     {
         EMUTEST_REQUIRE_FUSE();
+#if defined(__SANITIZE_THREAD__)
+        QSKIP("the emulator daemon dies under ThreadSanitizer (threads started after a fork)");
+#endif
         QFETCH(int, signal);
         emutest::EmulatorDaemon daemon;
         QVERIFY2(daemon.start(emutest::scenarioPath(QStringLiteral("raid5.json"))), qPrintable(daemon.errorString()));

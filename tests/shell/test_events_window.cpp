@@ -1,0 +1,425 @@
+// The real main window's reaction to controller events and sensor faults under the
+// offscreen platform, with no enclosure attached and the state monitor stopped, so that
+// the test alone hands it batches: message windows, their place, log lines, mail to a
+// real SMTP server on 127.0.0.1, controller-change notices, and the progress verdicts.
+#include "service/KirsaRaidAPI.h"
+#include "shell/KirsaRaidMgrDlg.h"
+#include "shell/MessageWindow.h"
+#include "shell/ProgressMessage.h"
+#include "shell/SkinButton.h"
+#include "shell/UserPrompt.h"
+#include "tests/shell/test_events_mail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+int qInitResources_KirsaRaidMgr();
+
+struct KirsaRaidAPITestPeer {
+    static void SetTable(CKirsaRaidAPI &api, const KV900_CONTROLLER_INFO *table, uchar nCount)
+    {
+        std::unique_lock locker(api.lockCache);
+        std::memcpy(api.controllerTable, table, sizeof(api.controllerTable));
+        api.nControllerCount = nCount;
+    }
+};
+
+struct KirsaRaidMgrDlgTestPeer {
+    explicit KirsaRaidMgrDlgTestPeer(KirsaRaidMgrDlg &window) : w(window) {}
+    KirsaRaidMgrDlg &w;
+
+    // Only the test hands the window batches from here on.
+    void stopMonitor()
+    {
+        w.monitorThread.requestStop();
+        w.monitorThread.wait();
+    }
+    KV900_CONTROLLER_INFO &current(int c) { return w.controllerInfo[c]; }
+    KV900_CONTROLLER_INFO &previous(int c) { return w.preControllerInfo[c]; }
+    unsigned char controllerCount() const { return w.nControllerCount; }
+    unsigned char pendingRequest() const { return w.nPendingRequest; }
+    bool rebuildAnimating() const { return w.bRebuildAnimating; }
+    SkinButton *muteButton() const { return w.muteButton; }
+    ProgressMessage *progress() const { return w.progressWnd; }
+};
+
+namespace {
+
+void SetText(char *field, std::size_t nSize, const char *szText)
+{
+    std::memset(field, 0, nSize);
+    std::strncpy(field, szText, nSize - 1);
+}
+
+EVENT_TYPE Event(int nCode, uint8_t nController, uint8_t nRaid, uint8_t nPort)
+{
+    EVENT_TYPE event{};
+    event.nCode = nCode;
+    event.nController = nController;
+    event.nRaid = nRaid;
+    event.nPort = nPort;
+    return event;
+}
+
+KV900_EVENTBATCH Batch(std::initializer_list<EVENT_TYPE> events)
+{
+    KV900_EVENTINFO record;
+    std::memset(&record, 0, sizeof(record));
+    for (const EVENT_TYPE &event : events)
+        record.events[record.nEventCount++] = event;
+    return {record};
+}
+
+// Controller 0 with a buzzer and a RAID 1 in slot 1 over disks 0 and 1.
+std::unique_ptr<KV900_CONTROLLER_INFO[]> OneController(uint8_t nRaidState)
+{
+    std::unique_ptr<KV900_CONTROLLER_INFO[]> table(new KV900_CONTROLLER_INFO[KV900_MAX_CONTROLLERS]);
+    std::memset(table.get(), 0, sizeof(KV900_CONTROLLER_INFO) * KV900_MAX_CONTROLLERS);
+    CONTROLLER &controller = table[0].ctrlRecord;
+    controller.nSerial = 0x4B560100;
+    table[0].firmwareInfo.nBondingOption = KV900_CAP_BUZZER;
+    RAID_PORT &raid = controller.raidPort[1];
+    raid.nType = KV900_RAID_TYPE_RAID;
+    raid.nLevel = KV900_LEVEL_RAID1;
+    raid.nState = nRaidState;
+    raid.nCapacity = 64000;
+    raid.nMemberCount = 2;
+    raid.nRebuildMember = 1;
+    SetText(raid.szName, sizeof(raid.szName), "Mirror");
+    SetText(raid.szSerial, sizeof(raid.szSerial), "MR-1");
+    for (uint8_t m = 0; m < 2; ++m) {
+        raid.members[m] = RAID_MEMBER{1, 0, 0, m, 0, 64000};
+        SATA_PORT &disk = controller.sataPort[m];
+        disk.nState = KV900_DISK_RAID_PAGES;
+        disk.nPage0Type = 1;
+        disk.nPage0Raid = 1;
+        SetText(disk.szModel, sizeof(disk.szModel), "KD-MODEL");
+        SetText(disk.szSerial, sizeof(disk.szSerial), m == 0 ? "SN-0" : "SN-1");
+    }
+    return table;
+}
+
+QList<MessageWindow *> MessageWindows(const KirsaRaidMgrDlg &window)
+{
+    return window.findChildren<MessageWindow *>();
+}
+
+} // namespace
+
+class TestEventsWindow : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QList<userprompt::Prompt> m_prompts;
+    std::unique_ptr<KirsaRaidMgrDlg> m_window;
+    std::unique_ptr<KirsaRaidMgrDlgTestPeer> m_peer;
+
+    QString logPath() const { return m_dir.filePath(QStringLiteral("KirsaRaidEvent.log")); }
+    QStringList logLines() const
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qInitResources_KirsaRaidMgr();
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("KirsaRaidSetup.app/Contents/MacOS")));
+        // The data files go to this private folder, and no device node exists there.
+        g_KirsaRaidAPI.SetCurrentAPPath(m_dir.filePath(QStringLiteral("KirsaRaidSetup.app/Contents/MacOS")));
+        QCOMPARE(g_KirsaRaidAPI.GetCurrentAPPath(), m_dir.path());
+        qputenv("KIRSA_RAW_DEVICE_PATTERN", m_dir.filePath(QStringLiteral("rdisk%d")).toLocal8Bit());
+        userprompt::setResponder([this](const userprompt::Prompt &prompt) {
+            m_prompts.append(prompt);
+            return QMessageBox::Ok;
+        });
+    }
+    void cleanupTestCase() { userprompt::setResponder({}); }
+
+    void init()
+    {
+        m_prompts.clear();
+        QFile::remove(logPath());
+        g_KirsaRaidAPI.eventLogList.clear();
+        g_KirsaRaidAPI.mailInfo = MAILINFO();
+        g_KirsaRaidAPI.SetInitState(true);
+        g_KirsaRaidAPI.SetRaidConfigureChange(false);
+        m_window = std::make_unique<KirsaRaidMgrDlg>();
+        m_peer = std::make_unique<KirsaRaidMgrDlgTestPeer>(*m_window);
+        m_peer->stopMonitor();
+        m_window->setVisible(true);
+    }
+    void cleanup()
+    {
+        m_peer.reset();
+        m_window.reset();
+        const auto empty = OneController(0);
+        std::memset(empty.get(), 0, sizeof(KV900_CONTROLLER_INFO) * KV900_MAX_CONTROLLERS);
+        KirsaRaidAPITestPeer::SetTable(g_KirsaRaidAPI, empty.get(), 0);
+        g_KirsaRaidAPI.StoreSystemInfo(0, HW_MONITOR_INFO{});
+    }
+
+    void sensorFaults_data();
+    void sensorFaults();
+    void messageWindowPlacement_data();
+    void messageWindowPlacement();
+    void diskErrorWithoutBitsLeavesNoTrace();
+    void mailFlagsChooseTheEvents();
+    void controllerChangeSelectsFirstRaid();
+    void noControllerLeftClearsEverything();
+    void creationVerdictReachesTheProgressWindow_data();
+    void creationVerdictReachesTheProgressWindow();
+};
+
+void TestEventsWindow::sensorFaults_data()
+{
+    QTest::addColumn<int>("bValid");
+    QTest::addColumn<int>("nFault");
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<int>("nLogChanged");
+
+    QTest::newRow("0x80 alone") << 1 << 0x80 << QList<int>{} << 1;
+    QTest::newRow("voltage, fan and temperature") << 1 << 0x57 << QList<int>{1, 1, 1} << 1;
+    QTest::newRow("sensor record not valid") << 0 << 0x07 << QList<int>{} << 0;
+}
+
+void TestEventsWindow::sensorFaults()
+{
+    QFETCH(int, bValid);
+    QFETCH(int, nFault);
+    QFETCH(QList<int>, types);
+    QFETCH(int, nLogChanged);
+
+    HW_MONITOR_INFO monitor{};
+    monitor.bValid = uint8_t(bValid);
+    monitor.nVoltPresent = 0x0F;
+    monitor.nVolt3_3 = 3300;
+    monitor.nVolt12 = 12000;
+    monitor.nFanRPM = 900;
+    monitor.nTemperature = 66;
+    QVERIFY(g_KirsaRaidAPI.StoreSystemInfo(0, monitor));
+    QSignalSpy logChanged(m_window.get(), &KirsaRaidMgrDlg::EventLogChanged);
+    QSignalSpy sensorsChanged(m_window.get(), &KirsaRaidMgrDlg::SystemInfoDataChanged);
+
+    m_window->slotShowSystemInfoFault(0, uint8_t(nFault));
+
+    const QList<MessageWindow *> windows = MessageWindows(*m_window);
+    QList<int> gotTypes;
+    for (const MessageWindow *window : windows)
+        gotTypes << window->type();
+    QCOMPARE(gotTypes, types);
+    QCOMPARE(logLines().size(), types.size());
+    QCOMPARE(logChanged.size(), nLogChanged);
+    QCOMPARE(sensorsChanged.size(), nLogChanged);
+    if (!types.isEmpty()) {
+        // The windows of one report lie on top of each other, the latest on top.
+        for (const MessageWindow *window : windows)
+            QCOMPARE(window->pos(), windows.first()->pos());
+        QVERIFY2(windows.at(0)->text().contains(QStringLiteral("3.300V [+3.3V] ,12.000V [+12V]")),
+                 qPrintable(windows.at(0)->text()));
+        QVERIFY(windows.at(1)->text().contains(QStringLiteral("900 RPM")));
+        QVERIFY(windows.at(2)->text().contains(QStringLiteral("66 Celsius")));
+        QVERIFY(logLines().at(2).contains(QStringLiteral(";27;66 Celsius;")));
+    }
+}
+
+void TestEventsWindow::messageWindowPlacement_data()
+{
+    QTest::addColumn<QPoint>("owner");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("on the screen") << QPoint(100, 50) << QPoint(330, 205);
+    QTest::newRow("partly off the left edge") << QPoint(-30, 40) << QPoint(0, 195);
+}
+
+void TestEventsWindow::messageWindowPlacement()
+{
+    QFETCH(QPoint, owner);
+    QFETCH(QPoint, expected);
+    SATA_PORT &disk = m_peer->current(0).ctrlRecord.sataPort[2];
+    SetText(disk.szModel, sizeof(disk.szModel), "KD-NEW");
+    SetText(disk.szSerial, sizeof(disk.szSerial), "SN-NEW");
+    // The window hidden to the tray comes back before the message is shown.
+    m_window->setVisible(false);
+    m_window->move(owner);
+
+    m_window->ShowMessageBox(EV_DISK_PLUGGED, 0, 0, 2);
+
+    QVERIFY(m_window->isVisible());
+    const QList<MessageWindow *> windows = MessageWindows(*m_window);
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.first()->isVisible());
+    QCOMPARE(windows.first()->pos(), expected);
+    QCOMPARE(windows.first()->type(), int(MessageWindow::Information));
+    QVERIFY(windows.first()->text().contains(QStringLiteral("KD-NEW (SN-NEW)")));
+    const QStringList lines = logLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("DISK (KD-NEW, SN-NEW);")), qPrintable(lines.first()));
+
+    // Closing it really closes it: it does not pile up.
+    QPointer<MessageWindow> closed(windows.first());
+    closed->close();
+    QTRY_VERIFY(closed.isNull());
+}
+
+void TestEventsWindow::diskErrorWithoutBitsLeavesNoTrace()
+{
+    SATA_PORT &disk = m_peer->current(0).ctrlRecord.sataPort[3];
+    SetText(disk.szModel, sizeof(disk.szModel), "KD-ERR");
+    disk.nErrorBits = 0;
+    m_window->ShowMessageBox(EV_DISK_ERROR, 0, 0, 3);
+    QCOMPARE(MessageWindows(*m_window).size(), 0);
+    QVERIFY(logLines().isEmpty());
+    QVERIFY(g_KirsaRaidAPI.eventLogList.isEmpty());
+
+    disk.nErrorBits = 0x0081; // bits 0 and 7
+    m_window->ShowMessageBox(EV_DISK_ERROR, 0, 0, 3);
+    const QList<MessageWindow *> windows = MessageWindows(*m_window);
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows.first()->type(), int(MessageWindow::Error));
+    QVERIFY(windows.first()->text().contains(QStringLiteral("Access Disk Signature Error")));
+    QVERIFY(windows.first()->text().contains(QStringLiteral("Bad Sector Error")));
+    QCOMPARE(logLines().size(), 1);
+}
+
+void TestEventsWindow::mailFlagsChooseTheEvents()
+{
+    eventmail::MailServer server;
+    QVERIFY2(server.start(), "the loopback mail server did not start");
+    MAILINFO mail;
+    mail.strServer = QStringLiteral("127.0.0.1");
+    mail.nSmtpPort = server.nPort;
+    mail.strSender = QStringLiteral("raid@example.net");
+    mail.strRecipients = QStringLiteral("ops@example.net");
+    mail.eventFlag[MAIL_DISK_INSERTED] = 1;
+    g_KirsaRaidAPI.SetEventForEMailNotification(&mail);
+    const auto table = OneController(0);
+    std::memcpy(&m_peer->current(0), &table[0], sizeof(KV900_CONTROLLER_INFO));
+    std::memcpy(&m_peer->previous(0), &table[0], sizeof(KV900_CONTROLLER_INFO));
+
+    // A member coming into a broken RAID is mailed (flag 9); one leaving it is not (flag 7).
+    eventmail::MailClientWatch clients;
+    m_window->ShowMessageBox(EV_MEMBER_IN_BROKEN, 0, 1, 1);
+    m_window->ShowMessageBox(EV_MEMBER_OUT_BROKEN, 0, 1, 0);
+    QCOMPARE(MessageWindows(*m_window).size(), 2);
+    QCOMPARE(logLines().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server.deliveredCount(), 1, 20000);
+    const QByteArray message = server.message(1);
+    QVERIFY2(message.contains("\r\n\r\nInformation:\r\n"), message.constData());
+    QVERIFY(message.contains("A member disk is plugged in."));
+    QVERIFY(message.contains("Mirror (MR-1)"));
+    QVERIFY(message.contains("is in BROKEN state."));
+    QVERIFY(!message.contains("unplugged"));
+    // Exactly one client was started, and it ends by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(clients.nEnded, 1, 20000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(clients.nEnded, 1);
+}
+
+void TestEventsWindow::controllerChangeSelectsFirstRaid()
+{
+    const auto table = OneController(KV900_RAID_STATE_REBUILDING);
+    KirsaRaidAPITestPeer::SetTable(g_KirsaRaidAPI, table.get(), 1);
+    g_KirsaRaidAPI.SetInitState(false);
+    m_peer->muteButton()->setVisible(false);
+    QSignalSpy infoChanged(m_window.get(), &KirsaRaidMgrDlg::InfoChanged);
+    QSignalSpy unplugged(m_window.get(), &KirsaRaidMgrDlg::CurrentControllerUnplugged);
+
+    m_window->slotUpdateControllerState(true, Batch({Event(EV_CONTROLLER_CHANGED, 0, 0, 0)}), 1);
+
+    QVERIFY(g_KirsaRaidAPI.GetInitState());
+    QCOMPARE(int(m_peer->controllerCount()), 1);
+    QCOMPARE(infoChanged.size(), 1);
+    QCOMPARE(unplugged.size(), 1);
+    QCOMPARE(unplugged.first().first().toByteArray(), QByteArray("\x02\x00\x01\x7f\x7f\x7f", 6));
+    QCOMPARE(int(g_KirsaRaidAPI.GetCurrentRaidPort()), 1);
+    QVERIFY(m_peer->muteButton()->isVisible());
+    QVERIFY(m_peer->rebuildAnimating());
+    QCOMPARE(MessageWindows(*m_window).size(), 0);
+}
+
+void TestEventsWindow::noControllerLeftClearsEverything()
+{
+    const auto table = OneController(KV900_RAID_STATE_REBUILDING);
+    KirsaRaidAPITestPeer::SetTable(g_KirsaRaidAPI, table.get(), 1);
+    m_window->slotUpdateControllerState(true, Batch({Event(EV_CONTROLLER_CHANGED, 0, 0, 0)}), 1);
+    QVERIFY(m_peer->rebuildAnimating());
+    m_window->slotUpdateControllerState(true, Batch({Event(EV_REBUILD_PROGRESS, 0, 1, 0)}), 1);
+    QVERIFY(m_peer->current(0).ctrlRecord.nSerial != 0);
+    QVERIFY(m_peer->previous(0).ctrlRecord.nSerial != 0);
+    QSignalSpy infoChanged(m_window.get(), &KirsaRaidMgrDlg::InfoChanged);
+
+    m_window->slotUpdateControllerState(false, {}, 0);
+
+    QVERIFY(!g_KirsaRaidAPI.GetInitState());
+    QCOMPARE(infoChanged.size(), 1);
+    QVERIFY(!m_peer->muteButton()->isVisible());
+    QVERIFY(!m_peer->rebuildAnimating());
+    QCOMPARE(int(m_peer->controllerCount()), 0);
+    QCOMPARE(m_peer->current(0).ctrlRecord.nSerial, 0u);
+    QCOMPARE(m_peer->previous(0).ctrlRecord.nSerial, 0u);
+}
+
+void TestEventsWindow::creationVerdictReachesTheProgressWindow_data()
+{
+    QTest::addColumn<int>("nState");
+    QTest::addColumn<bool>("bSuccess");
+    QTest::newRow("new RAID normal") << 3 << true;
+    QTest::newRow("new RAID degraded") << 1 << false;
+}
+
+void TestEventsWindow::creationVerdictReachesTheProgressWindow()
+{
+    QFETCH(int, nState);
+    QFETCH(bool, bSuccess);
+    const auto table = OneController(uint8_t(nState));
+    KirsaRaidAPITestPeer::SetTable(g_KirsaRaidAPI, table.get(), 1);
+    RAID_VOLUME request;
+    std::memset(&request, 0, sizeof(request));
+    request.nLevel = KV900_LEVEL_RAID1;
+    request.nCapacity = 64000;
+    request.nMemberCount = 2;
+    request.memberPort[1] = 1;
+    request.memberSize[0] = request.memberSize[1] = 64000;
+    m_window->slotShowProgressMessage(&request, -1, nullptr);
+    QVERIFY(m_peer->progress()->isVisible());
+    QCOMPARE(int(m_peer->pendingRequest()), 1);
+    QSignalSpy verdicts(m_window.get(), &KirsaRaidMgrDlg::closeProgressMessage);
+
+    m_window->slotUpdateControllerState(
+        true, Batch({Event(EV_RAID_CREATED, 0, 1, 0), Event(EV_RAID_CREATED, 0, 1, 1)}), 1);
+
+    // The verdict is given and the request forgotten within the call; a failure box is
+    // never run inside it.
+    QCOMPARE(verdicts.size(), 1);
+    QCOMPARE(verdicts.first().first().toBool(), bSuccess);
+    QCOMPARE(int(m_peer->pendingRequest()), 0);
+    QVERIFY(m_prompts.isEmpty());
+    QCOMPARE(MessageWindows(*m_window).size(), 1);
+    const QString szCreated = MessageWindows(*m_window).first()->text();
+    QVERIFY2(szCreated.contains(QStringLiteral("Mirror (MR-1)")) && szCreated.contains(QStringLiteral("is created.")),
+             qPrintable(szCreated));
+    if (bSuccess) {
+        QVERIFY(m_peer->progress()->isVisible());
+    } else {
+        QVERIFY(!m_peer->progress()->isVisible());
+        QTRY_COMPARE(m_prompts.size(), 1);
+        QVERIFY(m_prompts.first().szText.contains(QStringLiteral("RAID Configuration fail! Please retry it.")));
+    }
+}
+
+QTEST_MAIN(TestEventsWindow)
+#include "test_events_window.moc"
