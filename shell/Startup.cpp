@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QObject>
 #include <QSocketNotifier>
@@ -54,6 +56,27 @@ void installFontSubstitutions(const QString &szCatalogueSuffix)
         QFont::removeSubstitutions(szFamily);
         QFont::insertSubstitutions(szFamily, fontSubstitutes(szFamily, szCatalogueSuffix));
     }
+}
+
+QStringList brandingFileNames()
+{
+    return {QStringLiteral("RaidAPTitle.bmp"), QStringLiteral("Company.bmp"),    QStringLiteral("Raidlogo.png"),
+            QStringLiteral("aboutTitle.bmp"),  QStringLiteral("center.gif"),     QStringLiteral("speed_left.gif"),
+            QStringLiteral("speed_right.gif")};
+}
+
+QStringList provideBrandingFiles(const QString &szAppDir, const QString &szSharedDir)
+{
+    QStringList copied;
+    if (szAppDir.isEmpty() || szSharedDir.isEmpty() || !QDir(szAppDir).exists())
+        return copied;
+    for (const QString &szName : brandingFileNames()) {
+        const QString szSource = QDir(szSharedDir).filePath(szName);
+        const QString szTarget = QDir(szAppDir).filePath(szName);
+        if (QFile::exists(szSource) && !QFile::exists(szTarget) && QFile::copy(szSource, szTarget))
+            copied.append(szName);
+    }
+    return copied;
 }
 
 namespace {

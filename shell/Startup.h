@@ -30,6 +30,16 @@ void installFontSubstitutions(const QString &szCatalogueSuffix);
 // The substitutes installFontSubstitutions gives a family, in order.
 QStringList fontSubstitutes(const QString &szFamily, const QString &szCatalogueSuffix);
 
+// The optional branding and animation files that the window shows from the application
+// directory.
+QStringList brandingFileNames();
+
+// Copies each branding file that szSharedDir holds and szAppDir lacks into szAppDir, so
+// that an installed program finds the files it ships; files already there (the user's
+// own) are never replaced. Does nothing when either folder is empty. Returns the names
+// copied.
+QStringList provideBrandingFiles(const QString &szAppDir, const QString &szSharedDir);
+
 // Turns SIGTERM and SIGINT into a call of onSignal in the GUI thread (through a pipe
 // watched by the event loop; the handler itself only writes one byte). receiver owns the
 // watcher. Signals that arrive before the event loop runs are heard when it starts.

@@ -35,6 +35,9 @@ int main(int argc, char *argv[])
     if (g_KirsaRaidAPI.IsAPRunning(false))
         return 1;
     g_KirsaRaidAPI.IsAPRunning(true);
+    // An installed program keeps its branding files beside its other shared data.
+    startup::provideBrandingFiles(g_KirsaRaidAPI.GetCurrentAPPath(),
+                                  QCoreApplication::applicationDirPath() + QStringLiteral("/../share/raidwarden"));
 
     g_KirsaRaidAPI.InitVendorID(KV900_VENDOR_PRODUCT_ID);
     {

@@ -74,6 +74,34 @@ private slots:
         QVERIFY(translator.load(szPath));
     }
 
+    void brandingFilesProvided()
+    {
+        QTemporaryDir shared;
+        QTemporaryDir appDir;
+        QVERIFY(shared.isValid() && appDir.isValid());
+        for (const QString &szName : {QStringLiteral("Raidlogo.png"), QStringLiteral("center.gif")}) {
+            QFile file(shared.filePath(szName));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("shipped");
+        }
+        QFile own(appDir.filePath(QStringLiteral("center.gif")));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("mine");
+        own.close();
+
+        QCOMPARE(startup::provideBrandingFiles(appDir.path(), shared.path()), QStringList{QStringLiteral("Raidlogo.png")});
+        QFile copied(appDir.filePath(QStringLiteral("Raidlogo.png")));
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), QByteArray("shipped"));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), QByteArray("mine"));
+        QVERIFY(!QFile::exists(appDir.filePath(QStringLiteral("RaidAPTitle.bmp"))));
+
+        // No application directory (or no shared folder): nothing is written anywhere.
+        QVERIFY(startup::provideBrandingFiles(QString(), shared.path()).isEmpty());
+        QVERIFY(startup::provideBrandingFiles(appDir.path(), QString()).isEmpty());
+    }
+
     void hiddenStart_data()
     {
         QTest::addColumn<QStringList>("arguments");
