@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 
@@ -86,24 +85,6 @@ QString AboutWindow::composeText()
              QStringLiteral("0.09.38"),
              QStringLiteral("© 2026 The RaidWarden developers"),
              QStringLiteral("Manager for KV900 RAID enclosures"));
-}
-
-void AboutWindow::mousePressEvent(QMouseEvent *event)
-{
-    m_pressGlobalPos = event->globalPosition().toPoint();
-    m_pressWindowPos = m_pressGlobalPos - event->position().toPoint();
-    m_bDragging = true;
-}
-
-void AboutWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_bDragging)
-        move(m_pressWindowPos + event->globalPosition().toPoint() - m_pressGlobalPos);
-}
-
-void AboutWindow::mouseReleaseEvent(QMouseEvent *)
-{
-    m_bDragging = false;
 }
 
 void AboutWindow::closeEvent(QCloseEvent *event)

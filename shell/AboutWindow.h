@@ -3,7 +3,8 @@
 // composes and an OK button. Built once and kept; closing it only hides it.
 #pragma once
 
-#include <QPoint>
+#include "shell/WindowDragger.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -35,9 +36,6 @@ public:
     static QString composeText();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -47,9 +45,7 @@ private:
     SkinButton *m_okButton = nullptr;
     std::array<std::unique_ptr<QPixmap>, kImageCount> m_images;
     std::array<QString, kImageCount> m_szImageFiles;
-    QPoint m_pressGlobalPos;
-    QPoint m_pressWindowPos;
     bool m_bHideOnClose = false;
     bool m_bOpen = true;
-    bool m_bDragging = false;
+    WindowDragger m_dragger{this};
 };

@@ -1,5 +1,5 @@
 // The main window's construction, skin, modes and tabs, the page wiring, the firmware
-// lock, the hand-over of configuration requests, dragging, quitting and destruction.
+// lock, the hand-over of configuration requests, quitting and destruction.
 #include "shell/KirsaRaidMgrDlg.h"
 
 #include "config/ConfigurationAdvPage.h"
@@ -19,7 +19,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QMovie>
 #include <QPalette>
 #include <QPixmap>
@@ -521,24 +520,6 @@ void KirsaRaidMgrDlg::setVisible(bool visible)
         trayMenu->setDefaultAction(visible ? closeAction : openAction);
     }
     QWidget::setVisible(visible);
-}
-
-void KirsaRaidMgrDlg::mousePressEvent(QMouseEvent *event)
-{
-    pressGlobalPos = event->globalPosition().toPoint();
-    pressWindowPos = pressGlobalPos - event->position().toPoint();
-    bDragging = true;
-}
-
-void KirsaRaidMgrDlg::mouseMoveEvent(QMouseEvent *event)
-{
-    if (bDragging)
-        move(event->globalPosition().toPoint() + pressWindowPos - pressGlobalPos);
-}
-
-void KirsaRaidMgrDlg::mouseReleaseEvent(QMouseEvent *)
-{
-    bDragging = false;
 }
 
 void KirsaRaidMgrDlg::closeEvent(QCloseEvent *event)

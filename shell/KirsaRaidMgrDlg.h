@@ -15,9 +15,9 @@
 #include "service/SingleInstanceThread.h"
 #include "service/StateMonitorThread.h"
 #include "shell/DeviceRequestWorker.h"
+#include "shell/WindowDragger.h"
 
 #include <QByteArray>
-#include <QPoint>
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -212,8 +212,6 @@ private:
     unsigned char nPreControllerCount = 0;
     KV900_CONTROLLER_INFO controllerInfo[KV900_MAX_CONTROLLERS];
     KV900_CONTROLLER_INFO preControllerInfo[KV900_MAX_CONTROLLERS];
-    QPoint pressGlobalPos;
-    QPoint pressWindowPos;
     QAction *openAction = nullptr;
     QAction *closeAction = nullptr;
     QAction *aboutAction = nullptr;
@@ -227,7 +225,7 @@ private:
     RAID_DELETEINFO pendingDeleteInfo;
     StateMonitorThread monitorThread;
     ValidateAPThread validateThread;
-    bool bDragging = false;
+    WindowDragger dragger{this};
     NotificationThread notifyThread;
 
     // Short device requests of the GUI thread (buzzer, rebuild percentage, first sensor
@@ -244,8 +242,5 @@ private:
     bool bThreadsStopped = false;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 };

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QTextEdit>
@@ -107,24 +106,6 @@ QColor MessageWindow::textColor(int nType)
     default:
         return QColor(0, 0, 255);
     }
-}
-
-void MessageWindow::mousePressEvent(QMouseEvent *event)
-{
-    m_pressGlobalPos = event->globalPosition().toPoint();
-    m_pressWindowPos = m_pressGlobalPos - event->position().toPoint();
-    m_bDragging = true;
-}
-
-void MessageWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_bDragging)
-        move(m_pressWindowPos + event->globalPosition().toPoint() - m_pressGlobalPos);
-}
-
-void MessageWindow::mouseReleaseEvent(QMouseEvent *)
-{
-    m_bDragging = false;
 }
 
 void MessageWindow::closeEvent(QCloseEvent *event)

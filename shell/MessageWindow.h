@@ -4,7 +4,8 @@
 // its own surface.
 #pragma once
 
-#include <QPoint>
+#include "shell/WindowDragger.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -37,9 +38,6 @@ public:
     static QColor textColor(int nType);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -51,9 +49,7 @@ private:
     SkinButton *m_okButton = nullptr;
     std::array<std::unique_ptr<QPixmap>, kImageCount> m_images;
     std::array<QString, kImageCount> m_szImageFiles;
-    QPoint m_pressGlobalPos;
-    QPoint m_pressWindowPos;
     bool m_bHideOnClose = false;
     bool m_bOpen = true;
-    bool m_bDragging = false;
+    WindowDragger m_dragger{this};
 };

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
@@ -244,22 +243,4 @@ void ProgressMessage::reject()
     // the configuration still works or to give its verdict.
     if (!bRunning)
         QDialog::reject();
-}
-
-void ProgressMessage::mousePressEvent(QMouseEvent *event)
-{
-    pressGlobalPos = event->globalPosition().toPoint();
-    pressOffset = pressGlobalPos - event->position().toPoint();
-    bDragging = true;
-}
-
-void ProgressMessage::mouseMoveEvent(QMouseEvent *event)
-{
-    if (bDragging)
-        move(event->globalPosition().toPoint() - (pressGlobalPos - pressOffset));
-}
-
-void ProgressMessage::mouseReleaseEvent(QMouseEvent *)
-{
-    bDragging = false;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "shell/ProgressMessageTimerThread.h"
+#include "shell/WindowDragger.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -57,9 +58,6 @@ public slots:
     void slotConfigFail();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void reject() override;
 
 private:
@@ -74,10 +72,8 @@ private:
     QLabel *iconLabel = nullptr;
     QLabel *textLabel = nullptr;
     QProgressBar *progressBar = nullptr;
-    QPoint pressGlobalPos;
-    QPoint pressOffset;
     ProgressMessageTimerThread timerThread;
-    bool bDragging = false;
+    WindowDragger dragger{this};
     bool bOpen = true;
     bool bCreeping = false;
     bool bFinishing = false;

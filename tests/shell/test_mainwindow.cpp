@@ -1,6 +1,7 @@
 // The real main window under the offscreen platform, with no enclosure attached: its
 // layout, the tab and mode bookkeeping, the lock during a firmware update, the hand-over
-// of configuration requests, the rebuild status text, and quitting while a job runs.
+// of configuration requests, the rebuild status text, quitting while a job runs, and
+// dragging the window.
 #include "tests/shell/test_mainwindow_peer.h"
 
 #include "shell/AboutWindow.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -508,6 +510,52 @@ private slots:
         window->slotQuitWhenIdle();
         QCOMPARE(peer.nQuits, 1);
         QVERIFY(!window->isQuitDeferred());
+    }
+
+    // The window follows the pointer while a button pressed on it is held: any button on
+    // its own surface, and a press a child passes on (a button takes only the left one).
+    void dragging_data()
+    {
+        QTest::addColumn<QString>("element"); // empty: the window's own surface
+        QTest::addColumn<QPoint>("point");    // in the window
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("surface, left") << QString() << QPoint(400, 20) << int(Qt::LeftButton) << true;
+        QTest::newRow("surface, middle") << QString() << QPoint(400, 20) << int(Qt::MiddleButton) << true;
+        QTest::newRow("close button, right") << "closeButton" << QPoint(627, 21) << int(Qt::RightButton) << true;
+        QTest::newRow("close button, left") << "closeButton" << QPoint(627, 21) << int(Qt::LeftButton) << false;
+    }
+    void dragging()
+    {
+        QFETCH(QString, element);
+        QFETCH(QPoint, point);
+        QFETCH(int, button);
+        QFETCH(bool, drags);
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        window->move(100, 80);
+        const QPoint start = window->pos();
+        const auto mouseButton = Qt::MouseButton(button);
+        const auto send = [](QWidget *target, QEvent::Type type, const QPoint &local, const QPoint &global,
+                             Qt::MouseButton changed, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(local), QPointF(global), changed, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &event);
+        };
+
+        // The press goes to whatever the user hits there.
+        QWidget *target = element.isEmpty() ? window.get() : peer.element(element);
+        QVERIFY(target);
+        QCOMPARE(window->childAt(point), element.isEmpty() ? nullptr : target);
+        const QPoint global = start + point;
+        send(target, QEvent::MouseButtonPress, target->mapFrom(window.get(), point), global, mouseButton, mouseButton);
+        send(window.get(), QEvent::MouseMove, point + QPoint(30, -20), global + QPoint(30, -20), Qt::NoButton,
+             mouseButton);
+        const QPoint dropped = drags ? start + QPoint(30, -20) : start;
+        QCOMPARE(window->pos(), dropped);
+        send(window.get(), QEvent::MouseButtonRelease, point, global + QPoint(30, -20), mouseButton, Qt::NoButton);
+        // After the release, moves no longer drag.
+        send(window.get(), QEvent::MouseMove, point, global + QPoint(200, 200), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(window->pos(), dropped);
     }
 };
 
