@@ -1,5 +1,6 @@
 // The mail client against a real SMTP server (aiosmtpd) on 127.0.0.1: STARTTLS, implicit
 // TLS and plain loopback, with login, certificate checking and the delivered bytes.
+#include "tests/support/MailServer.h"
 #include "service/KirsaRaidAPI.h"
 #include "service/Smtp.h"
 
@@ -26,62 +27,6 @@ const QDateTime kFixedDate(QDate(2026, 3, 1), QTime(8, 5, 9), QTimeZone(-5 * 360
 const QString kUser = QStringLiteral("mailer");
 const QString kPassword = QStringLiteral("p\u00e4ss:w0rd");
 const QString kBody = QStringLiteral("RAID \"Data\" is degraded.\n.\n.hidden line\nend");
-
-// One aiosmtpd process; it stops when its standard input closes.
-class MailServer {
-public:
-    MailServer(const QString &szMode, const QString &szCertDir, const QString &szAuth)
-    {
-        QVERIFY(outDir.isValid());
-        QStringList args{qEnvironmentVariable("RAIDWARDEN_SOURCE_DIR") +
-                             QStringLiteral("/tests/service/smtp/smtp_server.py"),
-                         QStringLiteral("--mode"), szMode, QStringLiteral("--out"), outDir.path()};
-        if (szMode != QLatin1String("plain"))
-            args << QStringLiteral("--cert") << szCertDir + QStringLiteral("/cert.pem")
-                 << QStringLiteral("--key") << szCertDir + QStringLiteral("/key.pem");
-        if (!szAuth.isEmpty())
-            args << QStringLiteral("--auth") << szAuth;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Debian's interpreter is the one that has aiosmtpd.
-        process.start(QStringLiteral("/usr/bin/python3"), args);
-        QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
-        QVERIFY2(QTest::qWaitFor([this] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
-                                 20000),
-                 "the mail server did not start");
-        const QByteArray line = process.readLine().trimmed();
-        QVERIFY2(line.startsWith("PORT "), line.constData());
-        nPort = line.mid(5).toUShort();
-    }
-    ~MailServer()
-    {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-
-    // The n-th delivered mail (1-based): the bytes and the envelope record.
-    QByteArray message(int n) const { return readFile(QStringLiteral("%1.eml").arg(n)); }
-    QJsonObject envelope(int n) const
-    {
-        return QJsonDocument::fromJson(readFile(QStringLiteral("%1.json").arg(n))).object();
-    }
-    int deliveredCount() const
-    {
-        return QDir(outDir.path()).entryList({QStringLiteral("*.json")}, QDir::Files).size();
-    }
-
-    quint16 nPort = 0;
-
-private:
-    QByteArray readFile(const QString &szName) const
-    {
-        QFile file(outDir.filePath(szName));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir outDir;
-    QProcess process;
-};
 
 struct Outcome {
     bool bReported = false;
@@ -209,7 +154,8 @@ void TestSmtpServer::delivery()
     QFETCH(bool, bTls);
 
     trustTestCertificate(true);
-    MailServer server(szMode, certDir.path(), szServerAuth);
+    mailtest::MailServer server;
+    QVERIFY2(server.start(szMode, certDir.path(), szServerAuth), qPrintable(server.error()));
     QVERIFY(server.nPort != 0);
 
     Smtp::Options options;
@@ -246,7 +192,8 @@ void TestSmtpServer::untrustedCertificateSendsNothing()
     trustTestCertificate(false);
     const QString szModes[] = {QStringLiteral("starttls"), QStringLiteral("implicit")};
     for (const QString &szMode : szModes) {
-        MailServer server(szMode, certDir.path(), kUser + QLatin1Char(':') + kPassword);
+        mailtest::MailServer server;
+        QVERIFY2(server.start(szMode, certDir.path(), kUser + QLatin1Char(':') + kPassword), qPrintable(server.error()));
         Smtp::Options options;
         if (szMode == QLatin1String("implicit"))
             options.nImplicitTlsPort = server.nPort;
@@ -264,7 +211,8 @@ void TestSmtpServer::untrustedCertificateSendsNothing()
 
 void TestSmtpServer::sendMailReportsOutcome()
 {
-    MailServer server(QStringLiteral("plain"), certDir.path(), QString());
+    mailtest::MailServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
     MAILINFO settings;
     settings.strServer = QStringLiteral("127.0.0.1");
     settings.nSmtpPort = server.nPort;

@@ -52,7 +52,7 @@ private slots:
         EMUTEST_REQUIRE_FUSE();
         emutest::EmulatorDaemon daemon;
         QVERIFY2(daemon.start(emutest::scenarioPath(QStringLiteral("raid5.json"))), qPrintable(daemon.errorString()));
-        eventmail::MailServer server;
+        mailtest::MailServer server;
         QVERIFY2(server.start(), "the loopback mail server did not start");
 
         // A private application directory, and discovery only on the daemon's nodes.

@@ -297,7 +297,7 @@ void TestEventsWindow::diskErrorWithoutBitsLeavesNoTrace()
 
 void TestEventsWindow::mailFlagsChooseTheEvents()
 {
-    eventmail::MailServer server;
+    mailtest::MailServer server;
     QVERIFY2(server.start(), "the loopback mail server did not start");
     MAILINFO mail;
     mail.strServer = QStringLiteral("127.0.0.1");
