@@ -20,6 +20,16 @@ struct KirsaRaidAPITestPeer {
 
 namespace fixture {
 
+// Whether every byte of a record (or a run of records) is zero.
+inline bool IsZero(const void *data, size_t nSize)
+{
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    for (size_t i = 0; i < nSize; ++i)
+        if (bytes[i] != 0)
+            return false;
+    return true;
+}
+
 inline std::unique_ptr<KV900_CONTROLLER_INFO> Controller()
 {
     auto info = std::make_unique<KV900_CONTROLLER_INFO>();

@@ -1,5 +1,6 @@
 // The cache fillers against the emulated chip: discovery fills the four elements whole,
 // a re-read replaces one element, event fetches and sensor reads go through the library.
+#include "tests/service/ServiceFixtures.h"
 #include "service/KirsaRaidAPI.h"
 
 #include "controller/kv900_protocol.h"
@@ -33,14 +34,6 @@ const char *kScenario = R"({
   }]
 })";
 
-bool IsZero(const void *data, size_t nSize)
-{
-    const auto *bytes = static_cast<const unsigned char *>(data);
-    for (size_t i = 0; i < nSize; ++i)
-        if (bytes[i] != 0)
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -83,12 +76,12 @@ private slots:
         // SMART rows: members read, the single-disk volume and the free disk left zero.
         for (int p = 0; p < 3; ++p)
             QVERIFY2(info.smartInfo.diskAttributes[p][0].nID != 0, qPrintable(QString::number(p)));
-        QVERIFY(IsZero(info.smartInfo.diskAttributes[3], sizeof(info.smartInfo.diskAttributes[3])));
-        QVERIFY(IsZero(info.smartInfo.diskAttributes[4], sizeof(info.smartInfo.diskAttributes[4])));
+        QVERIFY(fixture::IsZero(info.smartInfo.diskAttributes[3], sizeof(info.smartInfo.diskAttributes[3])));
+        QVERIFY(fixture::IsZero(info.smartInfo.diskAttributes[4], sizeof(info.smartInfo.diskAttributes[4])));
         for (int p = 0; p < 3; ++p)
-            QVERIFY(IsZero(info.smartInfo.diskAttributes[p] + 20, sizeof(SMART_ATTRIBUTE) * 10));
+            QVERIFY(fixture::IsZero(info.smartInfo.diskAttributes[p] + 20, sizeof(SMART_ATTRIBUTE) * 10));
         for (int c = 1; c < KV900_MAX_CONTROLLERS; ++c)
-            QVERIFY(IsZero(&table[c], sizeof(KV900_CONTROLLER_INFO)));
+            QVERIFY(fixture::IsZero(&table[c], sizeof(KV900_CONTROLLER_INFO)));
 
         auto smart = std::make_unique<KV900_DISK_SMART_INFO_TABLE>();
         QVERIFY(api->GetAllDiskSmartInfo(0, smart.get()));
@@ -117,7 +110,7 @@ private slots:
         QCOMPARE(int(sensors[0].bValid), 1);
         QCOMPARE(int(sensors[0].nTemperature), 44);
         QVERIFY(sensors[0].nFanRPM > 2000 && sensors[0].nFanRPM < 2800); // the chip counts in steps
-        QVERIFY(IsZero(&sensors[1], sizeof(HW_MONITOR_INFO) * 3));
+        QVERIFY(fixture::IsZero(&sensors[1], sizeof(HW_MONITOR_INFO) * 3));
     }
 
     void aPulledMemberIsFetchedAsEventsAndReRead()
@@ -161,7 +154,7 @@ private slots:
         api->SetNotificationFlag(true);
         QCOMPARE(int(api->InitializeAllControllerInfo()), 0);
         QVERIFY(api->GetControllerInfoCopy(0, after.get()));
-        QVERIFY(IsZero(after.get(), sizeof(*after)));
+        QVERIFY(fixture::IsZero(after.get(), sizeof(*after)));
     }
 };
 

@@ -1,6 +1,7 @@
 // The state monitor against the in-process emulated chip, stepped one pass at a time: what
 // each pass sends to the GUI thread and in which order, how it sleeps, retries and waits
 // for the device-access flag, and how it stops.
+#include "tests/service/ServiceFixtures.h"
 #include "test_statemonitor_support.h"
 
 #include "controller/kv900_protocol.h"
@@ -47,14 +48,6 @@ std::string scenario(int nEnclosures)
     return szJson + "] }";
 }
 
-bool IsZero(const void *data, size_t nSize)
-{
-    const auto *bytes = static_cast<const unsigned char *>(data);
-    for (size_t i = 0; i < nSize; ++i)
-        if (bytes[i] != 0)
-            return false;
-    return true;
-}
 
 int CountSmartReads(const std::vector<emulator::CommandRecord> &log)
 {
@@ -66,13 +59,6 @@ int CountSmartReads(const std::vector<emulator::CommandRecord> &log)
 
 } // namespace
 
-// Stops the test function when a helper has already failed.
-#define RUN(call)                                                                               \
-    do {                                                                                        \
-        call;                                                                                   \
-        if (QTest::currentTestFailed())                                                         \
-            return;                                                                             \
-    } while (false)
 
 class TestStateMonitor : public QObject {
     Q_OBJECT
@@ -254,7 +240,7 @@ private slots:
         QCOMPARE(int(record.events[0].nPort), 1);
         for (int i = 0; i < record.nEventCount; ++i)
             QCOMPARE(int(record.events[i].nController), 0);
-        QVERIFY(IsZero(record.events + record.nEventCount, sizeof(EVENT_TYPE) * (KV900_MAX_EVENTS - record.nEventCount)));
+        QVERIFY(fixture::IsZero(record.events + record.nEventCount, sizeof(EVENT_TYPE) * (KV900_MAX_EVENTS - record.nEventCount)));
         // The record carries the controller as it stood before; the cache holds it as it is now.
         QCOMPARE(int(record.prevController.raidPort[0].nState), kRaidNormal);
         QCOMPARE(int(record.prevController.sataPort[1].nState), int(KV900_DISK_RAID_PAGES));
@@ -377,7 +363,7 @@ private slots:
         QVERIFY(api->GetSystemInfoCopy(0, &sensors));
         QCOMPARE(sensors.bValid == 1, bSensorsKept);
         if (!bSensorsKept)
-            QVERIFY(IsZero(&sensors, sizeof sensors));
+            QVERIFY(fixture::IsZero(&sensors, sizeof sensors));
 
         // The enclosure comes back: the next arrival gives a notice that finds it. Cleared
         // sensor records differ from the first fresh reading, which is then sent as a change.

@@ -74,12 +74,6 @@ private:
 
 } // namespace
 
-#define RUN(call)                                                                               \
-    do {                                                                                        \
-        call;                                                                                   \
-        if (QTest::currentTestFailed())                                                         \
-            return;                                                                             \
-    } while (false)
 
 class TestStateMonitorE2E : public QObject {
     Q_OBJECT

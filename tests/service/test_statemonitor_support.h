@@ -7,11 +7,20 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QString>
+#include <QTest>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
+
+// Stops the test function when a helper has already failed.
+#define RUN(call)                                                                               \
+    do {                                                                                        \
+        call;                                                                                   \
+        if (QTest::currentTestFailed())                                                         \
+            return;                                                                             \
+    } while (false)
 
 namespace monitortest {
 
