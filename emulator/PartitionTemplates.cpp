@@ -1,6 +1,7 @@
 // Partition-table templates for the first sectors of a volume, laid out as the usual
 // tools write them, so that the library's choice of the command sector meets real tables.
 #include "emulator/Volume.h"
+#include "emulator/ChipReplies.h"
 
 #include <cstring>
 #include <vector>
@@ -12,16 +13,6 @@ constexpr uint64_t kGptEntries = 128;
 constexpr uint64_t kGptEntrySize = 128;
 constexpr uint64_t kGptEntrySectors = kGptEntries * kGptEntrySize / kSectorSize; // 32
 
-void putLe16(uint8_t *p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void putLe32(uint8_t *p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 void putLe64(uint8_t *p, uint64_t v)
 {
     for (int i = 0; i < 8; ++i)

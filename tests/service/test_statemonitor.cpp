@@ -59,7 +59,6 @@ int CountSmartReads(const std::vector<emulator::CommandRecord> &log)
 
 } // namespace
 
-
 class TestStateMonitor : public QObject {
     Q_OBJECT
 

@@ -74,7 +74,6 @@ private:
 
 } // namespace
 
-
 class TestStateMonitorE2E : public QObject {
     Q_OBJECT
 
