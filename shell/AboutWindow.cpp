@@ -1,12 +1,11 @@
 #include "shell/AboutWindow.h"
+#include "shell/WindowSkin.h"
 
 #include "shell/SkinButton.h"
 
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPalette>
 #include <QPixmap>
 
 namespace {
@@ -27,11 +26,7 @@ AboutWindow::AboutWindow(const QString &szText, QWidget *parent, bool bHideOnClo
     for (int n = 0; n < kImageCount; ++n)
         m_images[n] = std::make_unique<QPixmap>(m_szImageFiles[n]);
 
-    setMask(QBitmap::fromImage(m_images[kMask]->toImage(), Qt::MonoOnly | Qt::ThresholdDither));
-    QPalette palette = this->palette();
-    palette.setBrush(QPalette::All, backgroundRole(), QBrush(*m_images[kBackground]));
-    setPalette(palette);
-    resize(m_images[kBackground]->size());
+    applyWindowSkin(this, *m_images[kBackground], *m_images[kMask]);
 
     // Branding is optional: without the file the label stays empty. Without an
     // application directory there is nothing to look in (never the root folder).

@@ -1,6 +1,7 @@
 // The main window's construction, skin, modes and tabs, the page wiring, the firmware
 // lock, the hand-over of configuration requests, quitting and destruction.
 #include "shell/KirsaRaidMgrDlg.h"
+#include "shell/WindowSkin.h"
 
 #include "config/ConfigurationAdvPage.h"
 #include "config/ConfigurationPage.h"
@@ -15,12 +16,10 @@
 #include "views/RaidDiskPage.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMovie>
-#include <QPalette>
 #include <QPixmap>
 #include <QSessionManager>
 #include <QStackedWidget>
@@ -65,12 +64,8 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
     const QPixmap &background = *skinPixmaps[SkinBackground];
     const int W = background.width();
     const int H = background.height();
-    setMask(QBitmap::fromPixmap(*skinPixmaps[SkinMask]));
-    QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(background));
-    setPalette(pal);
+    applyWindowSkin(this, background, *skinPixmaps[SkinMask]);
     setAutoFillBackground(true);
-    resize(background.size());
 
     setWindowTitle(QString::fromLatin1(kAppTitle));
     const QString szAppDir = g_KirsaRaidAPI.GetCurrentAPPath();

@@ -1,12 +1,11 @@
 #include "shell/MessageWindow.h"
+#include "shell/WindowSkin.h"
 
 #include "shell/SkinButton.h"
 
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPalette>
 #include <QPixmap>
 #include <QTextEdit>
 
@@ -33,11 +32,7 @@ MessageWindow::MessageWindow(const QString &szText, int nType, QWidget *parent, 
     for (int n = 0; n < kImageCount; ++n)
         m_images[n] = std::make_unique<QPixmap>(m_szImageFiles[n]);
 
-    setMask(QBitmap::fromImage(m_images[kMask]->toImage(), Qt::MonoOnly | Qt::ThresholdDither));
-    QPalette palette = this->palette();
-    palette.setBrush(QPalette::All, backgroundRole(), QBrush(*m_images[kBackground]));
-    setPalette(palette);
-    resize(m_images[kBackground]->size());
+    applyWindowSkin(this, *m_images[kBackground], *m_images[kMask]);
 
     const QSize titleSize = m_images[kTitleInfo]->size();
     m_titleLabel = new QLabel(this);

@@ -1,13 +1,12 @@
 #include "shell/ProgressMessage.h"
+#include "shell/WindowSkin.h"
 
 #include "platform/system/System.h"
 #include "shell/UserPrompt.h"
 
-#include <QBitmap>
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
-#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
@@ -38,11 +37,7 @@ ProgressMessage::ProgressMessage(const QString &szCaption, QWidget *parent)
     for (int n = 0; n < kImageCount; ++n)
         images[n] = std::make_unique<QPixmap>(imageFiles[n]);
 
-    setMask(QBitmap::fromImage(images[kMask]->toImage(), Qt::MonoOnly | Qt::ThresholdDither));
-    QPalette palette = this->palette();
-    palette.setBrush(QPalette::All, backgroundRole(), QBrush(*images[kBackground]));
-    setPalette(palette);
-    resize(images[kBackground]->size());
+    applyWindowSkin(this, *images[kBackground], *images[kMask]);
     setWindowTitle(QStringLiteral("Configure Progress Window"));
 
     const QSize bannerSize = images[kBanner]->size();
