@@ -5,6 +5,7 @@
 #include "service/KirsaRaidAPI.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -66,7 +67,12 @@ int CKirsaRaidAPI::GetCapacityInGB(bool bSectors, uint64_t value, QString &text)
 {
     const float fValue = static_cast<float>(value);
     const float fGB = bSectors ? fValue * 0x1p-21f : fValue * (1.0f / 32.0f);
-    text = QString::asprintf("%.2f GB", static_cast<double>(fGB));
+    // Rounded as printf rounds (an exact tie goes to the even digit) and always with a
+    // decimal point, whatever the locale.
+    char szNumber[64];
+    const std::to_chars_result result =
+        std::to_chars(szNumber, szNumber + sizeof(szNumber), static_cast<double>(fGB), std::chars_format::fixed, 2);
+    text = QString::fromLatin1(szNumber, result.ptr - szNumber) + QStringLiteral(" GB");
     return int(text.length());
 }
 

@@ -435,6 +435,10 @@ You could NOT uncheck it and should enter the password.</translation>
         <source>Data Address Mark Errors</source>
         <translation>Data Address Mark Errors</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent: %1</source>
+        <translation>The notification mail could not be sent: %1</translation>
+    </message>
 </context>
 <context>
     <name>ConfigurationPage</name>
@@ -512,6 +516,75 @@ Do you want to continue it?</translation>
     <message>
         <source>A new RAID is created</source>
         <translation>A new RAID is created</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogPage</name>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Issued Module</source>
+        <translation>Issued Module</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>&amp;Save To File</source>
+        <translation>&amp;Save To File</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file...</source>
+        <translation>Save the event logs to a file...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Clear</translation>
+    </message>
+    <message>
+        <source>Clear all the event logs...</source>
+        <translation>Clear all the event logs...</translation>
+    </message>
+    <message>
+        <source>No event logs!</source>
+        <translation>No event logs!</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file</source>
+        <translation>Save the event logs to a file</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>Log file</translation>
+    </message>
+    <message>
+        <source>Fail to save the event logs!</source>
+        <translation>Fail to save the event logs!</translation>
+    </message>
+    <message>
+        <source>Pressing &lt;Clear&gt; button will result in all previous event logs being deleted permanently.
+Do you want to continue it?</source>
+        <translation>Pressing &lt;Clear&gt; button will result in all previous event logs being deleted permanently.
+Do you want to continue it?</translation>
+    </message>
+    <message>
+        <source>Fail to delete the event log file!
+
+%1</source>
+        <translation>Fail to delete the event log file!
+
+%1</translation>
     </message>
 </context>
 <context>

@@ -435,6 +435,10 @@ You could NOT uncheck it and should enter the password.</source>
         <source>Data Address Mark Errors</source>
         <translation>データ アドレス マーク エラー</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent: %1</source>
+        <translation>通知メールを送信できませんでした: %1</translation>
+    </message>
 </context>
 <context>
     <name>ConfigurationPage</name>
@@ -512,6 +516,75 @@ Do you want to continue it?</source>
     <message>
         <source>A new RAID is created</source>
         <translation>新しい RAID の作成</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogPage</name>
+    <message>
+        <source>No.</source>
+        <translation>番号</translation>
+    </message>
+    <message>
+        <source>Issued Module</source>
+        <translation>発生モジュール</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日時</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>メッセージ</translation>
+    </message>
+    <message>
+        <source>&amp;Save To File</source>
+        <translation>ファイルに保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file...</source>
+        <translation>イベントログをファイルに保存します...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>クリア(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Clear all the event logs...</source>
+        <translation>すべてのイベントログを消去します...</translation>
+    </message>
+    <message>
+        <source>No event logs!</source>
+        <translation>イベントログがありません!</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file</source>
+        <translation>イベントログをファイルに保存</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>ログファイル</translation>
+    </message>
+    <message>
+        <source>Fail to save the event logs!</source>
+        <translation>イベントログを保存できませんでした!</translation>
+    </message>
+    <message>
+        <source>Pressing &lt;Clear&gt; button will result in all previous event logs being deleted permanently.
+Do you want to continue it?</source>
+        <translation>&lt;クリア&gt; ボタンを押すと、これまでのイベントログはすべて完全に削除されます。
+続行しますか?</translation>
+    </message>
+    <message>
+        <source>Fail to delete the event log file!
+
+%1</source>
+        <translation>イベントログファイルを削除できませんでした!
+
+%1</translation>
     </message>
 </context>
 <context>

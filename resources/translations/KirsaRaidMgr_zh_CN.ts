@@ -435,6 +435,10 @@ You could NOT uncheck it and should enter the password.</source>
         <source>Data Address Mark Errors</source>
         <translation>数据地址标记错误</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent: %1</source>
+        <translation>无法发送通知邮件: %1</translation>
+    </message>
 </context>
 <context>
     <name>ConfigurationPage</name>
@@ -512,6 +516,75 @@ Do you want to continue it?</source>
     <message>
         <source>A new RAID is created</source>
         <translation>新 RAID 已创建</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogPage</name>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Issued Module</source>
+        <translation>发生模块</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>&amp;Save To File</source>
+        <translation>保存到文件(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file...</source>
+        <translation>将事件日志保存到文件...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>清除(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Clear all the event logs...</source>
+        <translation>清除所有事件日志...</translation>
+    </message>
+    <message>
+        <source>No event logs!</source>
+        <translation>没有事件日志!</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file</source>
+        <translation>将事件日志保存到文件</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>日志文件</translation>
+    </message>
+    <message>
+        <source>Fail to save the event logs!</source>
+        <translation>无法保存事件日志!</translation>
+    </message>
+    <message>
+        <source>Pressing &lt;Clear&gt; button will result in all previous event logs being deleted permanently.
+Do you want to continue it?</source>
+        <translation>按下 &lt;清除&gt; 按钮将永久删除以前的所有事件日志。
+是否继续?</translation>
+    </message>
+    <message>
+        <source>Fail to delete the event log file!
+
+%1</source>
+        <translation>无法删除事件日志文件!
+
+%1</translation>
     </message>
 </context>
 <context>

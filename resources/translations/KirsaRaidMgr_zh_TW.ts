@@ -435,6 +435,10 @@ You could NOT uncheck it and should enter the password.</source>
         <source>Data Address Mark Errors</source>
         <translation>資料位址標記錯誤</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent: %1</source>
+        <translation>無法傳送通知郵件: %1</translation>
+    </message>
 </context>
 <context>
     <name>ConfigurationPage</name>
@@ -512,6 +516,75 @@ Do you want to continue it?</source>
     <message>
         <source>A new RAID is created</source>
         <translation>新 RAID 已建立</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogPage</name>
+    <message>
+        <source>No.</source>
+        <translation>序號</translation>
+    </message>
+    <message>
+        <source>Issued Module</source>
+        <translation>發生模組</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>類型</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>訊息</translation>
+    </message>
+    <message>
+        <source>&amp;Save To File</source>
+        <translation>儲存至檔案(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file...</source>
+        <translation>將事件記錄儲存至檔案...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>清除(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Clear all the event logs...</source>
+        <translation>清除所有事件記錄...</translation>
+    </message>
+    <message>
+        <source>No event logs!</source>
+        <translation>沒有事件記錄!</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file</source>
+        <translation>將事件記錄儲存至檔案</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>記錄檔</translation>
+    </message>
+    <message>
+        <source>Fail to save the event logs!</source>
+        <translation>無法儲存事件記錄!</translation>
+    </message>
+    <message>
+        <source>Pressing &lt;Clear&gt; button will result in all previous event logs being deleted permanently.
+Do you want to continue it?</source>
+        <translation>按下 &lt;清除&gt; 按鈕將永久刪除先前的所有事件記錄。
+是否繼續?</translation>
+    </message>
+    <message>
+        <source>Fail to delete the event log file!
+
+%1</source>
+        <translation>無法刪除事件記錄檔!
+
+%1</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,16 @@ private slots:
         QTest::newRow("nothing") << false << 0ULL << "0.00 GB";
         // Single precision: above 2^24 the low bits are gone before the division.
         QTest::newRow("2^24 + 1 units") << false << 16777217ULL << "524288.00 GB";
+        // Exact ties in the third decimal round to the even digit, as printf rounds them.
+        QTest::newRow("tie 4 units") << false << 4ULL << "0.12 GB";
+        QTest::newRow("tie 12 units") << false << 12ULL << "0.38 GB";
+        QTest::newRow("tie 20 units") << false << 20ULL << "0.62 GB";
+        QTest::newRow("tie 28 units") << false << 28ULL << "0.88 GB";
+        QTest::newRow("tie 36 units") << false << 36ULL << "1.12 GB";
+        QTest::newRow("tie 1000004 units") << false << 1000004ULL << "31250.12 GB";
+        QTest::newRow("tie 262144 sectors") << true << 262144ULL << "0.12 GB";
+        QTest::newRow("tie 1310720 sectors") << true << 1310720ULL << "0.62 GB";
+        QTest::newRow("near tie 1 unit") << false << 1ULL << "0.03 GB";
     }
 
     void capacityText()
