@@ -306,7 +306,7 @@ void ConfigurationAdvPage::RefreshUI()
     }
     bClearingDeleteBoxes = true;
     for (QCheckBox *box : deleteRaidCheckBox) {
-        if (box->isVisible() && box->checkState() == Qt::Checked)
+        if (!box->isHidden() && box->checkState() == Qt::Checked)
             box->setCheckState(Qt::Unchecked);
         box->setEnabled(false);
     }
@@ -428,7 +428,7 @@ void ConfigurationAdvPage::slotDeleteRaidSelectionChanged(bool)
         return;
     if (g_KirsaRaidAPI.GetInitState()) {
         for (int slot = 0; slot < KV900_MAX_RAIDS; ++slot)
-            if (deleteRaidCheckBox[slot]->isVisible() && deleteRaidCheckBox[slot]->checkState() == Qt::Checked)
+            if (!deleteRaidCheckBox[slot]->isHidden() && deleteRaidCheckBox[slot]->checkState() == Qt::Checked)
                 deleteRaids[nDeleteRaids++] = slot;
     }
     if (nDeleteRaids == 0) {
@@ -443,7 +443,7 @@ void ConfigurationAdvPage::slotDeleteRaidSelectionChanged(bool)
                 "them one by one."));
         // Each untick runs this choice again for the boxes still ticked.
         for (QCheckBox *box : deleteRaidCheckBox)
-            if (box->isVisible() && box->checkState() == Qt::Checked)
+            if (!box->isHidden() && box->checkState() == Qt::Checked)
                 box->setCheckState(Qt::Unchecked);
         return;
     }
