@@ -739,29 +739,6 @@ Please restart it yourself.</translation>
     </message>
 </context>
 <context>
-    <name>SmartInfoWindow</name>
-    <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>Attribute Name</source>
-        <translation>Attribute Name</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>Value</translation>
-    </message>
-    <message>
-        <source>Threshold</source>
-        <translation>Threshold</translation>
-    </message>
-    <message>
-        <source>Worst</source>
-        <translation>Worst</translation>
-    </message>
-</context>
-<context>
     <name>RaidRequest</name>
     <message>
         <source>This RAID level cannot be built from %1 disk(s).</source>
@@ -794,6 +771,29 @@ Please restart it yourself.</translation>
     <message>
         <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
         <translation>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>Attribute Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>Worst</translation>
     </message>
 </context>
 <context>

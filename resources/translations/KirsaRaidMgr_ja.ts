@@ -739,29 +739,6 @@ Please restart it yourself.</source>
     </message>
 </context>
 <context>
-    <name>SmartInfoWindow</name>
-    <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>Attribute Name</source>
-        <translation>属性名</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>現在値</translation>
-    </message>
-    <message>
-        <source>Threshold</source>
-        <translation>しきい値</translation>
-    </message>
-    <message>
-        <source>Worst</source>
-        <translation>最低値</translation>
-    </message>
-</context>
-<context>
     <name>RaidRequest</name>
     <message>
         <source>This RAID level cannot be built from %1 disk(s).</source>
@@ -794,6 +771,29 @@ Please restart it yourself.</source>
     <message>
         <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
         <translation>確認中にコントローラのデータが変わりました。何も送信されていません。ページを確認して、もう一度適用してください。</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>属性名</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>現在値</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>しきい値</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最低値</translation>
     </message>
 </context>
 <context>

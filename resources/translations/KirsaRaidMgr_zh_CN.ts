@@ -739,29 +739,6 @@ Please restart it yourself.</source>
     </message>
 </context>
 <context>
-    <name>SmartInfoWindow</name>
-    <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>Attribute Name</source>
-        <translation>属性名称</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>当前值</translation>
-    </message>
-    <message>
-        <source>Threshold</source>
-        <translation>阈值</translation>
-    </message>
-    <message>
-        <source>Worst</source>
-        <translation>最差值</translation>
-    </message>
-</context>
-<context>
     <name>RaidRequest</name>
     <message>
         <source>This RAID level cannot be built from %1 disk(s).</source>
@@ -794,6 +771,29 @@ Please restart it yourself.</source>
     <message>
         <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
         <translation>在询问期间控制器数据已更改。未发送任何内容；请检查页面后重新应用。</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>属性名称</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>当前值</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最差值</translation>
     </message>
 </context>
 <context>

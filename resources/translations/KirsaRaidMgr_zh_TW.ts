@@ -739,29 +739,6 @@ Please restart it yourself.</source>
     </message>
 </context>
 <context>
-    <name>SmartInfoWindow</name>
-    <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>Attribute Name</source>
-        <translation>屬性名稱</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>目前值</translation>
-    </message>
-    <message>
-        <source>Threshold</source>
-        <translation>臨界值</translation>
-    </message>
-    <message>
-        <source>Worst</source>
-        <translation>最差值</translation>
-    </message>
-</context>
-<context>
     <name>RaidRequest</name>
     <message>
         <source>This RAID level cannot be built from %1 disk(s).</source>
@@ -794,6 +771,29 @@ Please restart it yourself.</source>
     <message>
         <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
         <translation>在詢問期間控制器資料已變更。未傳送任何內容；請檢查頁面後重新套用。</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>屬性名稱</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>目前值</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>臨界值</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最差值</translation>
     </message>
 </context>
 <context>
