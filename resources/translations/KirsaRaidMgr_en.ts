@@ -836,6 +836,73 @@ Please restart it yourself.</translation>
         <source>Plugged Member(s)</source>
         <translation>Plugged Member(s)</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the disk.</source>
+        <translation>Press this button to identify the disk.</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>Please press this item to browse the advanced information.</source>
+        <translation>Please press this item to browse the advanced information.</translation>
+    </message>
+    <message>
+        <source>Controller Information</source>
+        <translation>Controller Information</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the controller.</source>
+        <translation>Press this button to identify the controller.</translation>
+    </message>
+    <message>
+        <source>RAID Information</source>
+        <translation>RAID Information</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the RAID disk(s).</source>
+        <translation>Press this button to identify the RAID disk(s).</translation>
+    </message>
+    <message>
+        <source>Disk Information</source>
+        <translation>Disk Information</translation>
+    </message>
+    <message>
+        <source>No disks or RAID could be identified!</source>
+        <translation>No disks or RAID could be identified!</translation>
+    </message>
+    <message>
+        <source>No disks or RAID!</source>
+        <translation>No disks or RAID!</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>Attribute Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>Worst</translation>
+    </message>
 </context>
 <context>
     <name>Smtp</name>
@@ -882,6 +949,33 @@ Please restart it yourself.</translation>
         <translation>Unexpected reply from SMTP server:
 
 </translation>
+    </message>
+</context>
+<context>
+    <name>SystemInfoWindow</name>
+    <message>
+        <source>No System Information</source>
+        <translation>No System Information</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>Abnormal</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Fan Speed</source>
+        <translation>Fan Speed</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Voltage</translation>
     </message>
 </context>
 </TS>

@@ -836,6 +836,73 @@ Please restart it yourself.</source>
         <source>Plugged Member(s)</source>
         <translation>接続中のメンバー</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the disk.</source>
+        <translation>このボタンを押すとディスクを識別します。</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>詳細</translation>
+    </message>
+    <message>
+        <source>Please press this item to browse the advanced information.</source>
+        <translation>この項目を押すと詳細情報を表示します。</translation>
+    </message>
+    <message>
+        <source>Controller Information</source>
+        <translation>コントローラー情報</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the controller.</source>
+        <translation>このボタンを押すとコントローラーを識別します。</translation>
+    </message>
+    <message>
+        <source>RAID Information</source>
+        <translation>RAID 情報</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the RAID disk(s).</source>
+        <translation>このボタンを押すと RAID のディスクを識別します。</translation>
+    </message>
+    <message>
+        <source>Disk Information</source>
+        <translation>ディスク情報</translation>
+    </message>
+    <message>
+        <source>No disks or RAID could be identified!</source>
+        <translation>識別できるディスクまたは RAID がありません！</translation>
+    </message>
+    <message>
+        <source>No disks or RAID!</source>
+        <translation>ディスクまたは RAID がありません！</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>属性名</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>現在値</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>しきい値</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最低値</translation>
+    </message>
 </context>
 <context>
     <name>Smtp</name>
@@ -882,6 +949,33 @@ Please restart it yourself.</source>
         <translation>SMTP サーバーから予期しない応答がありました:
 
 </translation>
+    </message>
+</context>
+<context>
+    <name>SystemInfoWindow</name>
+    <message>
+        <source>No System Information</source>
+        <translation>システム情報がありません</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>異常</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>Fan Speed</source>
+        <translation>ファン回転数</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>電圧</translation>
     </message>
 </context>
 </TS>

@@ -836,6 +836,73 @@ Please restart it yourself.</source>
         <source>Plugged Member(s)</source>
         <translation>已插入的成员</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the disk.</source>
+        <translation>按此按钮识别磁盘。</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>Please press this item to browse the advanced information.</source>
+        <translation>请按此项浏览高级信息。</translation>
+    </message>
+    <message>
+        <source>Controller Information</source>
+        <translation>控制器信息</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the controller.</source>
+        <translation>按此按钮识别控制器。</translation>
+    </message>
+    <message>
+        <source>RAID Information</source>
+        <translation>RAID 信息</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the RAID disk(s).</source>
+        <translation>按此按钮识别 RAID 磁盘。</translation>
+    </message>
+    <message>
+        <source>Disk Information</source>
+        <translation>磁盘信息</translation>
+    </message>
+    <message>
+        <source>No disks or RAID could be identified!</source>
+        <translation>没有可识别的磁盘或 RAID！</translation>
+    </message>
+    <message>
+        <source>No disks or RAID!</source>
+        <translation>没有磁盘或 RAID！</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>属性名称</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>当前值</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最差值</translation>
+    </message>
 </context>
 <context>
     <name>Smtp</name>
@@ -882,6 +949,33 @@ Please restart it yourself.</source>
         <translation>SMTP 服务器返回了意外的应答：
 
 </translation>
+    </message>
+</context>
+<context>
+    <name>SystemInfoWindow</name>
+    <message>
+        <source>No System Information</source>
+        <translation>无系统信息</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>异常</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>Fan Speed</source>
+        <translation>风扇转速</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>电压</translation>
     </message>
 </context>
 </TS>

@@ -836,6 +836,73 @@ Please restart it yourself.</source>
         <source>Plugged Member(s)</source>
         <translation>已插入的成員</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>資訊</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the disk.</source>
+        <translation>按此按鈕識別磁碟。</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>進階</translation>
+    </message>
+    <message>
+        <source>Please press this item to browse the advanced information.</source>
+        <translation>請按此項瀏覽進階資訊。</translation>
+    </message>
+    <message>
+        <source>Controller Information</source>
+        <translation>控制器資訊</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the controller.</source>
+        <translation>按此按鈕識別控制器。</translation>
+    </message>
+    <message>
+        <source>RAID Information</source>
+        <translation>RAID 資訊</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the RAID disk(s).</source>
+        <translation>按此按鈕識別 RAID 磁碟。</translation>
+    </message>
+    <message>
+        <source>Disk Information</source>
+        <translation>磁碟資訊</translation>
+    </message>
+    <message>
+        <source>No disks or RAID could be identified!</source>
+        <translation>沒有可識別的磁碟或 RAID！</translation>
+    </message>
+    <message>
+        <source>No disks or RAID!</source>
+        <translation>沒有磁碟或 RAID！</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>屬性名稱</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>目前值</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>臨界值</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最差值</translation>
+    </message>
 </context>
 <context>
     <name>Smtp</name>
@@ -882,6 +949,33 @@ Please restart it yourself.</source>
         <translation>SMTP 伺服器傳回非預期的回應：
 
 </translation>
+    </message>
+</context>
+<context>
+    <name>SystemInfoWindow</name>
+    <message>
+        <source>No System Information</source>
+        <translation>無系統資訊</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>異常</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>溫度</translation>
+    </message>
+    <message>
+        <source>Fan Speed</source>
+        <translation>風扇轉速</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>電壓</translation>
     </message>
 </context>
 </TS>
