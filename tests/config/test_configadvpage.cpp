@@ -649,15 +649,18 @@ QList<QPair<uint64_t, uint64_t>> RecordedAreas(const CONTROLLER &record, uchar p
         if (nType == 0)
             continue;
         if (nType == KV900_PAGE_SPARE) {
-            const uint64_t nStart = page == 0 ? disk.nPage0Start : disk.nPage1Start;
-            areas.append({nStart, nStart + (page == 0 ? disk.nPage0Size : disk.nPage1Size)});
+            const uint64_t nStart = page == 0 ? uint32_t(disk.nPage0Start) : uint32_t(disk.nPage1Start);
+            const uint64_t nSize = page == 0 ? uint32_t(disk.nPage0Size) : uint32_t(disk.nPage1Size);
+            areas.append({nStart, nStart + nSize});
             continue;
         }
         const uchar nRaid = page == 0 ? disk.nPage0Raid : disk.nPage1Raid;
         const uchar nMember = page == 0 ? disk.nPage0Member : disk.nPage1Member;
         if (nRaid < KV900_MAX_RAIDS && nMember < KV900_MAX_MEMBERS) {
             const RAID_MEMBER &member = record.raidPort[nRaid].members[nMember];
-            areas.append({member.nStart, uint64_t(member.nStart) + member.nSize});
+            const uint64_t nStart = uint32_t(member.nStart); // packed fields: read by value
+            const uint64_t nSize = uint32_t(member.nSize);
+            areas.append({nStart, nStart + nSize});
         }
     }
     return areas;
