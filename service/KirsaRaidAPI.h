@@ -91,6 +91,9 @@ public:
     bool ChangePasswordForSpecificRaid(uchar nController, uchar nRaidPort, const uchar *password);
     bool GetControllerFirmwareInfo(uchar nController, FIRMWARE_INFO *info);
     bool IdentifyPort(bool bStart, uchar nController, const uchar *ports, uchar n);
+    // The lights saved by the start on nSavedController, written to the enclosure now at
+    // nController (the same enclosure, after a re-discovery moved it).
+    bool RestoreIdentifiedPorts(uchar nSavedController, uchar nController);
     int UpdateFirmware(uchar nController, uchar mode, uint32_t size, uchar *image);
     int FirmwareUpdateProgressPercentage(uchar nController);
 
