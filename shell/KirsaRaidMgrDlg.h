@@ -144,6 +144,8 @@ public slots:
     // The pointers are valid during the direct call only; the window keeps copies.
     void slotShowProgressMessage(RAID_VOLUME *createVolume, int nDeleteRaid, RAID_DELETEINFO *deleteRaidInfo);
     void slotUpdateProgressWindowState();
+    // A configuration page's worker reports that its command failed or was refused.
+    void slotConfigureFailed();
 
     // Quit from the tray menu or the close button (without a tray): refused with a
     // message while a job runs.
@@ -170,6 +172,9 @@ private:
     QString rebuildStatusText(unsigned char nController, unsigned char nRaidPort, int nPercent) const;
     void requestRebuildPercentage(unsigned char nController, unsigned char nRaidPort);
     void showJobRunningMessage();
+    // Forgets the pending request, clears the configuration-busy flag and lets the pages
+    // refresh.
+    void forgetConfiguration();
     void stopThreads();
 
     SkinButton *minimizeButton = nullptr;

@@ -441,6 +441,33 @@ You could NOT uncheck it and should enter the password.</translation>
     </message>
 </context>
 <context>
+    <name>ConfigurationPage</name>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>Please enter the password for this newly created RAID before doing the RAID configuration.</translation>
+    </message>
+    <message>
+        <source>The chosen RAID level cannot be built from the free disks of this controller.</source>
+        <translation>The chosen RAID level cannot be built from the free disks of this controller.</translation>
+    </message>
+    <message>
+        <source>Specifying a basic RAID configuration will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>Specifying a basic RAID configuration will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</translation>
+    </message>
+    <message>
+        <source>Selecting &lt;DELETE ALL RAID(s)&gt; will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>Selecting &lt;DELETE ALL RAID(s)&gt; will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</translation>
+    </message>
+    <message>
+        <source>Detect no RAID!</source>
+        <translation>Detect no RAID!</translation>
+    </message>
+</context>
+<context>
     <name>EmailPage</name>
     <message>
         <source>RAID in broken mode</source>
@@ -709,6 +736,41 @@ Please restart it yourself.</translation>
     <message>
         <source>No disks or RAID!</source>
         <translation>No disks or RAID!</translation>
+    </message>
+</context>
+<context>
+    <name>RaidRequest</name>
+    <message>
+        <source>This RAID level cannot be built from %1 disk(s).</source>
+        <translation>This RAID level cannot be built from %1 disk(s).</translation>
+    </message>
+    <message>
+        <source>The new RAID would have no capacity.</source>
+        <translation>The new RAID would have no capacity.</translation>
+    </message>
+    <message>
+        <source>A member area of the new RAID is empty.</source>
+        <translation>A member area of the new RAID is empty.</translation>
+    </message>
+    <message>
+        <source>Two members of the new RAID lie on Disk %1.</source>
+        <translation>Two members of the new RAID lie on Disk %1.</translation>
+    </message>
+    <message>
+        <source>A member of the new RAID names no disk.</source>
+        <translation>A member of the new RAID names no disk.</translation>
+    </message>
+    <message>
+        <source>The area planned on Disk %1 is not free: it lies outside the disk or over an area in use.</source>
+        <translation>The area planned on Disk %1 is not free: it lies outside the disk or over an area in use.</translation>
+    </message>
+    <message>
+        <source>The controller lists more than five disks for one RAID. Nothing was deleted; please check the disks and delete the RAIDs one by one.</source>
+        <translation>The controller lists more than five disks for one RAID. Nothing was deleted; please check the disks and delete the RAIDs one by one.</translation>
+    </message>
+    <message>
+        <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
+        <translation>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</translation>
     </message>
 </context>
 <context>

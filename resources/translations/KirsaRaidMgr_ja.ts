@@ -441,6 +441,33 @@ You could NOT uncheck it and should enter the password.</source>
     </message>
 </context>
 <context>
+    <name>ConfigurationPage</name>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>RAID 構成を実行する前に、新しく作成する RAID のパスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>The chosen RAID level cannot be built from the free disks of this controller.</source>
+        <translation>選択した RAID レベルは、このコントローラの空きディスクでは構築できません。</translation>
+    </message>
+    <message>
+        <source>Specifying a basic RAID configuration will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>基本 RAID 構成を指定すると、これまでのボリュームはすべて削除され、データは失われます。
+続行しますか?</translation>
+    </message>
+    <message>
+        <source>Selecting &lt;DELETE ALL RAID(s)&gt; will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>&lt;すべての RAID を削除&gt; を選択すると、これまでのボリュームはすべて削除され、データは失われます。
+続行しますか?</translation>
+    </message>
+    <message>
+        <source>Detect no RAID!</source>
+        <translation>RAID が見つかりません!</translation>
+    </message>
+</context>
+<context>
     <name>EmailPage</name>
     <message>
         <source>RAID in broken mode</source>
@@ -709,6 +736,41 @@ Please restart it yourself.</source>
     <message>
         <source>No disks or RAID!</source>
         <translation>ディスクまたは RAID がありません！</translation>
+    </message>
+</context>
+<context>
+    <name>RaidRequest</name>
+    <message>
+        <source>This RAID level cannot be built from %1 disk(s).</source>
+        <translation>この RAID レベルは %1 台のディスクでは構築できません。</translation>
+    </message>
+    <message>
+        <source>The new RAID would have no capacity.</source>
+        <translation>新しい RAID の容量が 0 になります。</translation>
+    </message>
+    <message>
+        <source>A member area of the new RAID is empty.</source>
+        <translation>新しい RAID のメンバー領域が空です。</translation>
+    </message>
+    <message>
+        <source>Two members of the new RAID lie on Disk %1.</source>
+        <translation>新しい RAID の 2 つのメンバーがディスク %1 上にあります。</translation>
+    </message>
+    <message>
+        <source>A member of the new RAID names no disk.</source>
+        <translation>新しい RAID のメンバーがディスクを指していません。</translation>
+    </message>
+    <message>
+        <source>The area planned on Disk %1 is not free: it lies outside the disk or over an area in use.</source>
+        <translation>ディスク %1 に予定した領域は空いていません。ディスクの範囲外か、使用中の領域と重なっています。</translation>
+    </message>
+    <message>
+        <source>The controller lists more than five disks for one RAID. Nothing was deleted; please check the disks and delete the RAIDs one by one.</source>
+        <translation>コントローラが 1 つの RAID に 6 台以上のディスクを示しています。何も削除されていません。ディスクを確認し、RAID を 1 つずつ削除してください。</translation>
+    </message>
+    <message>
+        <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
+        <translation>確認中にコントローラのデータが変わりました。何も送信されていません。ページを確認して、もう一度適用してください。</translation>
     </message>
 </context>
 <context>

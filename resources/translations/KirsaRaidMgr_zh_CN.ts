@@ -441,6 +441,33 @@ You could NOT uncheck it and should enter the password.</source>
     </message>
 </context>
 <context>
+    <name>ConfigurationPage</name>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>执行 RAID 配置前，请输入新建 RAID 的密码。</translation>
+    </message>
+    <message>
+        <source>The chosen RAID level cannot be built from the free disks of this controller.</source>
+        <translation>无法用此控制器的空闲磁盘构建所选的 RAID 级别。</translation>
+    </message>
+    <message>
+        <source>Specifying a basic RAID configuration will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>指定基本 RAID 配置将删除之前的所有卷，数据将丢失。
+是否继续？</translation>
+    </message>
+    <message>
+        <source>Selecting &lt;DELETE ALL RAID(s)&gt; will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>选择 &lt;删除所有 RAID&gt; 将删除之前的所有卷，数据将丢失。
+是否继续？</translation>
+    </message>
+    <message>
+        <source>Detect no RAID!</source>
+        <translation>未检测到 RAID！</translation>
+    </message>
+</context>
+<context>
     <name>EmailPage</name>
     <message>
         <source>RAID in broken mode</source>
@@ -709,6 +736,41 @@ Please restart it yourself.</source>
     <message>
         <source>No disks or RAID!</source>
         <translation>没有磁盘或 RAID！</translation>
+    </message>
+</context>
+<context>
+    <name>RaidRequest</name>
+    <message>
+        <source>This RAID level cannot be built from %1 disk(s).</source>
+        <translation>无法用 %1 个磁盘构建此 RAID 级别。</translation>
+    </message>
+    <message>
+        <source>The new RAID would have no capacity.</source>
+        <translation>新 RAID 的容量将为 0。</translation>
+    </message>
+    <message>
+        <source>A member area of the new RAID is empty.</source>
+        <translation>新 RAID 的某个成员区域为空。</translation>
+    </message>
+    <message>
+        <source>Two members of the new RAID lie on Disk %1.</source>
+        <translation>新 RAID 的两个成员位于磁盘 %1 上。</translation>
+    </message>
+    <message>
+        <source>A member of the new RAID names no disk.</source>
+        <translation>新 RAID 的某个成员未指向任何磁盘。</translation>
+    </message>
+    <message>
+        <source>The area planned on Disk %1 is not free: it lies outside the disk or over an area in use.</source>
+        <translation>磁盘 %1 上计划的区域不空闲：它超出磁盘范围或与使用中的区域重叠。</translation>
+    </message>
+    <message>
+        <source>The controller lists more than five disks for one RAID. Nothing was deleted; please check the disks and delete the RAIDs one by one.</source>
+        <translation>控制器为一个 RAID 列出了超过五个磁盘。未删除任何内容；请检查磁盘并逐个删除 RAID。</translation>
+    </message>
+    <message>
+        <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
+        <translation>在询问期间控制器数据已更改。未发送任何内容；请检查页面后重新应用。</translation>
     </message>
 </context>
 <context>

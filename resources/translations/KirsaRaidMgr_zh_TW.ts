@@ -441,6 +441,33 @@ You could NOT uncheck it and should enter the password.</source>
     </message>
 </context>
 <context>
+    <name>ConfigurationPage</name>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>執行 RAID 設定前，請輸入新建 RAID 的密碼。</translation>
+    </message>
+    <message>
+        <source>The chosen RAID level cannot be built from the free disks of this controller.</source>
+        <translation>無法用此控制器的閒置磁碟建立所選的 RAID 等級。</translation>
+    </message>
+    <message>
+        <source>Specifying a basic RAID configuration will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>指定基本 RAID 設定將刪除先前的所有磁碟區，資料將會遺失。
+是否繼續？</translation>
+    </message>
+    <message>
+        <source>Selecting &lt;DELETE ALL RAID(s)&gt; will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>選擇 &lt;刪除所有 RAID&gt; 將刪除先前的所有磁碟區，資料將會遺失。
+是否繼續？</translation>
+    </message>
+    <message>
+        <source>Detect no RAID!</source>
+        <translation>未偵測到 RAID！</translation>
+    </message>
+</context>
+<context>
     <name>EmailPage</name>
     <message>
         <source>RAID in broken mode</source>
@@ -709,6 +736,41 @@ Please restart it yourself.</source>
     <message>
         <source>No disks or RAID!</source>
         <translation>沒有磁碟或 RAID！</translation>
+    </message>
+</context>
+<context>
+    <name>RaidRequest</name>
+    <message>
+        <source>This RAID level cannot be built from %1 disk(s).</source>
+        <translation>無法用 %1 個磁碟建立此 RAID 等級。</translation>
+    </message>
+    <message>
+        <source>The new RAID would have no capacity.</source>
+        <translation>新 RAID 的容量將為 0。</translation>
+    </message>
+    <message>
+        <source>A member area of the new RAID is empty.</source>
+        <translation>新 RAID 的某個成員區域為空。</translation>
+    </message>
+    <message>
+        <source>Two members of the new RAID lie on Disk %1.</source>
+        <translation>新 RAID 的兩個成員位於磁碟 %1 上。</translation>
+    </message>
+    <message>
+        <source>A member of the new RAID names no disk.</source>
+        <translation>新 RAID 的某個成員未指向任何磁碟。</translation>
+    </message>
+    <message>
+        <source>The area planned on Disk %1 is not free: it lies outside the disk or over an area in use.</source>
+        <translation>磁碟 %1 上規劃的區域並非閒置：它超出磁碟範圍或與使用中的區域重疊。</translation>
+    </message>
+    <message>
+        <source>The controller lists more than five disks for one RAID. Nothing was deleted; please check the disks and delete the RAIDs one by one.</source>
+        <translation>控制器為一個 RAID 列出了超過五個磁碟。未刪除任何內容；請檢查磁碟並逐一刪除 RAID。</translation>
+    </message>
+    <message>
+        <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
+        <translation>在詢問期間控制器資料已變更。未傳送任何內容；請檢查頁面後重新套用。</translation>
     </message>
 </context>
 <context>
