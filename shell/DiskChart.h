@@ -38,6 +38,8 @@ public:
     void EnableDoubleClickEvent(bool bEnable, int nPortID);
 
     Shape shape() const { return m_shape; }
+    QBrush brush() const { return m_brush; }
+    QString text() const { return m_szText; }
     QRect shapeRect() const { return m_shapeRect; }
     int sliceCount() const { return m_nSliceCount; }
     int textMode() const { return m_nTextMode; }
