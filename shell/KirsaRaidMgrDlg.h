@@ -104,6 +104,9 @@ public:
     // (KirsaRaidMgrDlg_Messages.cpp).
     void ShowMessageBox(unsigned int nCode, unsigned char nController, unsigned char nRaidPort,
                         unsigned char nPort);
+    // An event mail that was not delivered: a line in the event log (code 28) and one
+    // warning while no earlier one is open.
+    void ReportMailFailure(const QString &szReason, const QString &strController, unsigned char nController);
 
 signals:
     void InfoChanged();
@@ -241,6 +244,7 @@ private:
     int rebuildPercent[KV900_MAX_CONTROLLERS][KV900_MAX_RAIDS] = {};
     bool bFirmwareUpdating = false; // the firmware page said an update runs
     bool bQuitDeferred = false;
+    bool bMailWarningOpen = false;
     QTimer *quitCheckTimer = nullptr;
     // Ends the event loop; tests watch it instead.
     std::function<void()> quitApplication;

@@ -517,6 +517,168 @@ Do you want to continue it?</source>
         <source>A new RAID is created</source>
         <translation>新しい RAID の作成</translation>
     </message>
+    <message>
+        <source>SMTP Server Name:</source>
+        <translation>SMTP サーバー名:</translation>
+    </message>
+    <message>
+        <source>Please enter the name of your mail server, such as &apos;smtp.example.com&apos;.</source>
+        <translation>メールサーバーの名前を入力してください (例: &apos;smtp.example.com&apos;)。</translation>
+    </message>
+    <message>
+        <source>SMTP Server Port:</source>
+        <translation>SMTP サーバーポート:</translation>
+    </message>
+    <message>
+        <source>Please enter your mail server port number, normally it is &apos;25&apos;.</source>
+        <translation>メールサーバーのポート番号を入力してください。通常は &apos;25&apos; です。</translation>
+    </message>
+    <message>
+        <source>Sender E-mail:</source>
+        <translation>送信者のメール:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s e-mail address, such as &apos;raid@example.com&apos;.</source>
+        <translation>送信者のメールアドレスを入力してください (例: &apos;raid@example.com&apos;)。</translation>
+    </message>
+    <message>
+        <source>Sender Username:</source>
+        <translation>送信者のユーザー名:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s username, such as &apos;tester&apos;.</source>
+        <translation>送信者のユーザー名を入力してください (例: &apos;tester&apos;)。</translation>
+    </message>
+    <message>
+        <source>Sender Password:</source>
+        <translation>送信者のパスワード:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s password. The password will be authenticated by the specified mail server when sending mail.</source>
+        <translation>送信者のパスワードを入力してください。パスワードはメール送信時に指定したメールサーバーで認証されます。</translation>
+    </message>
+    <message>
+        <source>Recipient E-mail(s):</source>
+        <translation>受信者のメール:</translation>
+    </message>
+    <message>
+        <source>Please enter the recipients&apos; e-mail addresses. Multiple recipients&apos; e-mail addresses are separated by &apos;;&apos;.</source>
+        <translation>受信者のメールアドレスを入力してください。複数のアドレスは &apos;;&apos; で区切ります。</translation>
+    </message>
+    <message>
+        <source>Select event(s) for notification:</source>
+        <translation>通知するイベントを選択:</translation>
+    </message>
+    <message>
+        <source>Select all events</source>
+        <translation>すべてのイベントを選択</translation>
+    </message>
+    <message>
+        <source>Clear all events</source>
+        <translation>すべてのイベントの選択を解除</translation>
+    </message>
+    <message>
+        <source>Send Mail &amp;Test</source>
+        <translation>テストメール送信(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Send a mail to the specified recipient(s) for testing...</source>
+        <translation>指定した受信者にテストメールを送信します...</translation>
+    </message>
+    <message>
+        <source>&amp;Load From Profile</source>
+        <translation>プロファイルから読み込み(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from a profile...</source>
+        <translation>プロファイルからメール設定を読み込みます...</translation>
+    </message>
+    <message>
+        <source>&amp;Save To Profile</source>
+        <translation>プロファイルに保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to a profile...</source>
+        <translation>メール設定をプロファイルに保存します...</translation>
+    </message>
+    <message>
+        <source>Apply the specified e-mail notification settings and event settings...</source>
+        <translation>指定したメール通知とイベントの設定を適用します...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified e-mail notification settings and event settings...</source>
+        <translation>指定したメール通知とイベントの設定を取り消します...</translation>
+    </message>
+    <message>
+        <source>Fail to open the profile!</source>
+        <translation>プロファイルを開けませんでした!</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read here (it was saved by another installation or is damaged). Please enter the password again.</source>
+        <translation>保存されたパスワードを読み取れませんでした (別の環境で保存されたか、破損しています)。パスワードをもう一度入力してください。</translation>
+    </message>
+    <message>
+        <source>Fail to write the profile!</source>
+        <translation>プロファイルを書き込めませんでした!</translation>
+    </message>
+    <message>
+        <source>The SMTP server name is empty. Please enter the SMTP server name.</source>
+        <translation>SMTP サーバー名が空です。SMTP サーバー名を入力してください。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number is empty. Please enter the SMTP port number.</source>
+        <translation>SMTP サーバーのポート番号が空です。SMTP ポート番号を入力してください。</translation>
+    </message>
+    <message>
+        <source>The sender is empty. Please enter the sender.</source>
+        <translation>送信者が空です。送信者を入力してください。</translation>
+    </message>
+    <message>
+        <source>The recipient is empty. Please enter the recipient(s).</source>
+        <translation>受信者が空です。受信者を入力してください。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number must be a whole number from 1 to 65535.</source>
+        <translation>SMTP サーバーのポート番号は 1 から 65535 までの整数にしてください。</translation>
+    </message>
+    <message>
+        <source>It has sent a test mail to the specified recipient(s) already.</source>
+        <translation>指定した受信者にテストメールを送信しました。</translation>
+    </message>
+    <message>
+        <source>The test mail could not be sent:
+
+%1</source>
+        <translation>テストメールを送信できませんでした:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from the profile</source>
+        <translation>プロファイルからメール設定を読み込む</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to the profile</source>
+        <translation>メール設定をプロファイルに保存</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; already exists.
+Do you want to replace it?</source>
+        <translation>プロファイル &quot;%1&quot; は既に存在します。
+置き換えますか?</translation>
+    </message>
+    <message>
+        <source>Apply the email notification and event settings successfully.</source>
+        <translation>メール通知とイベントの設定を適用しました。</translation>
+    </message>
+    <message>
+        <source>The settings are in force until the program ends, but they could not be saved.</source>
+        <translation>設定はプログラムの終了まで有効ですが、保存できませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -634,6 +796,14 @@ Please quit when it has finished.</source>
     <message>
         <source>&amp;Quit</source>
         <translation>終了(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>The notification mail could not be sent:
+
+%1</source>
+        <translation>通知メールを送信できませんでした:
+
+%1</translation>
     </message>
 </context>
 <context>

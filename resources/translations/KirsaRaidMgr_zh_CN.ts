@@ -517,6 +517,168 @@ Do you want to continue it?</source>
         <source>A new RAID is created</source>
         <translation>新 RAID 已创建</translation>
     </message>
+    <message>
+        <source>SMTP Server Name:</source>
+        <translation>SMTP 服务器名称:</translation>
+    </message>
+    <message>
+        <source>Please enter the name of your mail server, such as &apos;smtp.example.com&apos;.</source>
+        <translation>请输入邮件服务器的名称,例如 &apos;smtp.example.com&apos;。</translation>
+    </message>
+    <message>
+        <source>SMTP Server Port:</source>
+        <translation>SMTP 服务器端口:</translation>
+    </message>
+    <message>
+        <source>Please enter your mail server port number, normally it is &apos;25&apos;.</source>
+        <translation>请输入邮件服务器的端口号,通常为 &apos;25&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender E-mail:</source>
+        <translation>发件人邮箱:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s e-mail address, such as &apos;raid@example.com&apos;.</source>
+        <translation>请输入发件人的电子邮件地址,例如 &apos;raid@example.com&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender Username:</source>
+        <translation>发件人用户名:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s username, such as &apos;tester&apos;.</source>
+        <translation>请输入发件人的用户名,例如 &apos;tester&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender Password:</source>
+        <translation>发件人密码:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s password. The password will be authenticated by the specified mail server when sending mail.</source>
+        <translation>请输入发件人的密码。发送邮件时,指定的邮件服务器将验证该密码。</translation>
+    </message>
+    <message>
+        <source>Recipient E-mail(s):</source>
+        <translation>收件人邮箱:</translation>
+    </message>
+    <message>
+        <source>Please enter the recipients&apos; e-mail addresses. Multiple recipients&apos; e-mail addresses are separated by &apos;;&apos;.</source>
+        <translation>请输入收件人的电子邮件地址。多个收件人的地址以 &apos;;&apos; 分隔。</translation>
+    </message>
+    <message>
+        <source>Select event(s) for notification:</source>
+        <translation>选择要通知的事件:</translation>
+    </message>
+    <message>
+        <source>Select all events</source>
+        <translation>选择所有事件</translation>
+    </message>
+    <message>
+        <source>Clear all events</source>
+        <translation>清除所有事件</translation>
+    </message>
+    <message>
+        <source>Send Mail &amp;Test</source>
+        <translation>发送测试邮件(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Send a mail to the specified recipient(s) for testing...</source>
+        <translation>向指定的收件人发送测试邮件...</translation>
+    </message>
+    <message>
+        <source>&amp;Load From Profile</source>
+        <translation>从配置文件载入(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from a profile...</source>
+        <translation>从配置文件载入邮件设置...</translation>
+    </message>
+    <message>
+        <source>&amp;Save To Profile</source>
+        <translation>保存到配置文件(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to a profile...</source>
+        <translation>将邮件设置保存到配置文件...</translation>
+    </message>
+    <message>
+        <source>Apply the specified e-mail notification settings and event settings...</source>
+        <translation>应用指定的邮件通知设置和事件设置...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified e-mail notification settings and event settings...</source>
+        <translation>取消指定的邮件通知设置和事件设置...</translation>
+    </message>
+    <message>
+        <source>Fail to open the profile!</source>
+        <translation>无法打开配置文件!</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read here (it was saved by another installation or is damaged). Please enter the password again.</source>
+        <translation>无法读取已保存的密码(它由其他安装保存或已损坏)。请重新输入密码。</translation>
+    </message>
+    <message>
+        <source>Fail to write the profile!</source>
+        <translation>无法写入配置文件!</translation>
+    </message>
+    <message>
+        <source>The SMTP server name is empty. Please enter the SMTP server name.</source>
+        <translation>SMTP 服务器名称为空。请输入 SMTP 服务器名称。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number is empty. Please enter the SMTP port number.</source>
+        <translation>SMTP 服务器端口号为空。请输入 SMTP 端口号。</translation>
+    </message>
+    <message>
+        <source>The sender is empty. Please enter the sender.</source>
+        <translation>发件人为空。请输入发件人。</translation>
+    </message>
+    <message>
+        <source>The recipient is empty. Please enter the recipient(s).</source>
+        <translation>收件人为空。请输入收件人。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number must be a whole number from 1 to 65535.</source>
+        <translation>SMTP 服务器端口号必须是 1 到 65535 之间的整数。</translation>
+    </message>
+    <message>
+        <source>It has sent a test mail to the specified recipient(s) already.</source>
+        <translation>已向指定的收件人发送测试邮件。</translation>
+    </message>
+    <message>
+        <source>The test mail could not be sent:
+
+%1</source>
+        <translation>无法发送测试邮件:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from the profile</source>
+        <translation>从配置文件载入邮件设置</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to the profile</source>
+        <translation>将邮件设置保存到配置文件</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; already exists.
+Do you want to replace it?</source>
+        <translation>配置文件 &quot;%1&quot; 已存在。
+是否替换?</translation>
+    </message>
+    <message>
+        <source>Apply the email notification and event settings successfully.</source>
+        <translation>已成功应用邮件通知和事件设置。</translation>
+    </message>
+    <message>
+        <source>The settings are in force until the program ends, but they could not be saved.</source>
+        <translation>这些设置在程序结束前有效,但无法保存。</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -634,6 +796,14 @@ Please quit when it has finished.</source>
     <message>
         <source>&amp;Quit</source>
         <translation>退出(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>The notification mail could not be sent:
+
+%1</source>
+        <translation>无法发送通知邮件:
+
+%1</translation>
     </message>
 </context>
 <context>

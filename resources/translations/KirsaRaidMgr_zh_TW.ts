@@ -517,6 +517,168 @@ Do you want to continue it?</source>
         <source>A new RAID is created</source>
         <translation>新 RAID 已建立</translation>
     </message>
+    <message>
+        <source>SMTP Server Name:</source>
+        <translation>SMTP 伺服器名稱:</translation>
+    </message>
+    <message>
+        <source>Please enter the name of your mail server, such as &apos;smtp.example.com&apos;.</source>
+        <translation>請輸入郵件伺服器的名稱,例如 &apos;smtp.example.com&apos;。</translation>
+    </message>
+    <message>
+        <source>SMTP Server Port:</source>
+        <translation>SMTP 伺服器連接埠:</translation>
+    </message>
+    <message>
+        <source>Please enter your mail server port number, normally it is &apos;25&apos;.</source>
+        <translation>請輸入郵件伺服器的連接埠號碼,通常為 &apos;25&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender E-mail:</source>
+        <translation>寄件者郵件:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s e-mail address, such as &apos;raid@example.com&apos;.</source>
+        <translation>請輸入寄件者的電子郵件地址,例如 &apos;raid@example.com&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender Username:</source>
+        <translation>寄件者使用者名稱:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s username, such as &apos;tester&apos;.</source>
+        <translation>請輸入寄件者的使用者名稱,例如 &apos;tester&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender Password:</source>
+        <translation>寄件者密碼:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s password. The password will be authenticated by the specified mail server when sending mail.</source>
+        <translation>請輸入寄件者的密碼。傳送郵件時,指定的郵件伺服器會驗證此密碼。</translation>
+    </message>
+    <message>
+        <source>Recipient E-mail(s):</source>
+        <translation>收件者郵件:</translation>
+    </message>
+    <message>
+        <source>Please enter the recipients&apos; e-mail addresses. Multiple recipients&apos; e-mail addresses are separated by &apos;;&apos;.</source>
+        <translation>請輸入收件者的電子郵件地址。多個收件者的地址以 &apos;;&apos; 分隔。</translation>
+    </message>
+    <message>
+        <source>Select event(s) for notification:</source>
+        <translation>選取要通知的事件:</translation>
+    </message>
+    <message>
+        <source>Select all events</source>
+        <translation>選取所有事件</translation>
+    </message>
+    <message>
+        <source>Clear all events</source>
+        <translation>清除所有事件</translation>
+    </message>
+    <message>
+        <source>Send Mail &amp;Test</source>
+        <translation>傳送測試郵件(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Send a mail to the specified recipient(s) for testing...</source>
+        <translation>傳送測試郵件給指定的收件者...</translation>
+    </message>
+    <message>
+        <source>&amp;Load From Profile</source>
+        <translation>從設定檔載入(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from a profile...</source>
+        <translation>從設定檔載入郵件設定...</translation>
+    </message>
+    <message>
+        <source>&amp;Save To Profile</source>
+        <translation>儲存至設定檔(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to a profile...</source>
+        <translation>將郵件設定儲存至設定檔...</translation>
+    </message>
+    <message>
+        <source>Apply the specified e-mail notification settings and event settings...</source>
+        <translation>套用指定的郵件通知設定與事件設定...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified e-mail notification settings and event settings...</source>
+        <translation>取消指定的郵件通知設定與事件設定...</translation>
+    </message>
+    <message>
+        <source>Fail to open the profile!</source>
+        <translation>無法開啟設定檔!</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read here (it was saved by another installation or is damaged). Please enter the password again.</source>
+        <translation>無法讀取已儲存的密碼(它由其他安裝儲存或已損毀)。請重新輸入密碼。</translation>
+    </message>
+    <message>
+        <source>Fail to write the profile!</source>
+        <translation>無法寫入設定檔!</translation>
+    </message>
+    <message>
+        <source>The SMTP server name is empty. Please enter the SMTP server name.</source>
+        <translation>SMTP 伺服器名稱為空白。請輸入 SMTP 伺服器名稱。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number is empty. Please enter the SMTP port number.</source>
+        <translation>SMTP 伺服器連接埠號碼為空白。請輸入 SMTP 連接埠號碼。</translation>
+    </message>
+    <message>
+        <source>The sender is empty. Please enter the sender.</source>
+        <translation>寄件者為空白。請輸入寄件者。</translation>
+    </message>
+    <message>
+        <source>The recipient is empty. Please enter the recipient(s).</source>
+        <translation>收件者為空白。請輸入收件者。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number must be a whole number from 1 to 65535.</source>
+        <translation>SMTP 伺服器連接埠號碼必須是 1 到 65535 之間的整數。</translation>
+    </message>
+    <message>
+        <source>It has sent a test mail to the specified recipient(s) already.</source>
+        <translation>已將測試郵件傳送給指定的收件者。</translation>
+    </message>
+    <message>
+        <source>The test mail could not be sent:
+
+%1</source>
+        <translation>無法傳送測試郵件:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from the profile</source>
+        <translation>從設定檔載入郵件設定</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>設定檔</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to the profile</source>
+        <translation>將郵件設定儲存至設定檔</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; already exists.
+Do you want to replace it?</source>
+        <translation>設定檔 &quot;%1&quot; 已存在。
+是否取代?</translation>
+    </message>
+    <message>
+        <source>Apply the email notification and event settings successfully.</source>
+        <translation>已成功套用郵件通知與事件設定。</translation>
+    </message>
+    <message>
+        <source>The settings are in force until the program ends, but they could not be saved.</source>
+        <translation>這些設定在程式結束前有效,但無法儲存。</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -634,6 +796,14 @@ Please quit when it has finished.</source>
     <message>
         <source>&amp;Quit</source>
         <translation>結束(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>The notification mail could not be sent:
+
+%1</source>
+        <translation>無法傳送通知郵件:
+
+%1</translation>
     </message>
 </context>
 <context>
