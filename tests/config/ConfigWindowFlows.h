@@ -4,6 +4,8 @@
 #pragma once
 
 #include "tests/config/ConfigPagePeer.h"
+#include "tests/config/ConfigScenarios.h"
+#include "tests/support/ServiceDiscovery.h"
 #include "tests/shell/test_mainwindow_peer.h"
 
 #include "config/RaidRequest.h"
@@ -19,31 +21,6 @@ namespace configflow {
 
 // Bounded waits for the monitor's passes and the progress window; never a measure of speed.
 constexpr int kWaitMs = 60000;
-
-// Three free disks of 64000 units on ports 0-2 and a small one on port 3.
-inline const char *kFreeDisksScenario = R"({
-  "enclosures": [{
-    "name": "desk", "serial": "0x4B560100",
-    "disks": [
-      { "port": 0, "capacity": 64000 }, { "port": 1, "capacity": 64000 },
-      { "port": 2, "capacity": 64000 }, { "port": 3, "capacity": 20 }
-    ],
-    "volumes": [{ "node": 0, "sizeMiB": 64, "template": "gpt" }]
-  }]
-})";
-
-// Discovery of the enclosure behind `pattern` by the program's service object.
-inline bool Discover(const QByteArray &pattern)
-{
-    qputenv("KIRSA_RAW_DEVICE_PATTERN", pattern);
-    g_KirsaRaidAPI.InitVendorID(KV900_VENDOR_PRODUCT_ID);
-    g_KirsaRaidAPI.SetNotificationFlag(true);
-    DeviceAccessGuard guard;
-    if (!guard.owns())
-        return false;
-    g_KirsaRaidAPI.SetInitState(g_KirsaRaidAPI.InitializeAllControllerInfo() != 0);
-    return g_KirsaRaidAPI.GetInitState();
-}
 
 inline KV900_CONTROLLER_INFO Cached()
 {

@@ -64,6 +64,16 @@ void MirrorWithSpare(KV900_CONTROLLER_INFO &info, const char *szPassword)
     std::memcpy(spare.szPage0RaidSerial, raid.szSerial, sizeof(raid.szSerial));
 }
 
+// n free disks of 6400 units on ports 0.., published.
+std::unique_ptr<KV900_CONTROLLER_INFO> PublishFreeDisks(int n)
+{
+    auto info = Controller();
+    for (int p = 0; p < n; ++p)
+        fixture::FreeDisk(*info, uchar(p), 6400);
+    Publish(*info);
+    return info;
+}
+
 QPixmap &Background()
 {
     static QPixmap background(609, 391);
@@ -241,10 +251,7 @@ private slots:
     // returns to idle when it is not.
     void refreshKeepsOrDropsTheLevel()
     {
-        auto info = Controller();
-        fixture::FreeDisk(*info, 0, 6400);
-        fixture::FreeDisk(*info, 1, 6400);
-        Publish(*info);
+        auto info = PublishFreeDisks(2);
         ConfigurationPage page(&Background(), 0);
         ConfigurationPageTestPeer peer(page);
         peer.radio(1)->setChecked(true);
@@ -409,10 +416,7 @@ private slots:
     // A refresh while the question is open: Yes sends nothing and says why.
     void refreshDuringTheQuestionSendsNothing()
     {
-        auto info = Controller();
-        fixture::FreeDisk(*info, 0, 6400);
-        fixture::FreeDisk(*info, 1, 6400);
-        Publish(*info);
+        auto info = PublishFreeDisks(2);
         PromptLog prompts;
         ConfigurationPage page(&Background(), 0);
         ConfigurationPageTestPeer peer(page);
@@ -473,10 +477,7 @@ private slots:
 
     void creationPasswordIsAskedBeforeTheQuestion()
     {
-        auto info = Controller();
-        fixture::FreeDisk(*info, 0, 6400);
-        fixture::FreeDisk(*info, 1, 6400);
-        Publish(*info);
+        auto info = PublishFreeDisks(2);
         PromptLog prompts;
         ConfigurationPage page(&Background(), 0);
         ConfigurationPageTestPeer peer(page);

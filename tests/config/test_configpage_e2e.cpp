@@ -9,24 +9,6 @@
 
 int qInitResources_KirsaRaidMgr();
 
-namespace {
-// The mirror of ports 0 and 1 with password "pw" and a spare on port 2.
-const char *kMirror = R"({
-  "enclosures": [{
-    "name": "desk", "serial": "0x4B560100",
-    "disks": [
-      { "port": 0, "capacity": 64000 }, { "port": 1, "capacity": 64000 },
-      { "port": 2, "capacity": 64000 }, { "port": 3, "capacity": 64000 }
-    ],
-    "raids": [
-      { "slot": 0, "name": "Mirror", "level": "RAID 1", "password": "pw",
-        "members": [ { "port": 0, "size": 30000 }, { "port": 1, "size": 30000 } ],
-        "spares": [ { "port": 2, "page": 0, "start": 0, "size": 30000 } ] }
-    ],
-    "volumes": [{ "node": 0, "sizeMiB": 64, "template": "gpt" }]
-  }]
-})";
-} // namespace
 
 class TestConfigPageEndToEnd : public QObject {
     Q_OBJECT
@@ -36,7 +18,7 @@ class TestConfigPageEndToEnd : public QObject {
     void startDaemon(emutest::EmulatorDaemon &daemon, const char *szScenario)
     {
         QVERIFY2(daemon.startWithJson(QByteArray(szScenario)), qPrintable(daemon.errorString()));
-        QVERIFY(configflow::Discover(daemon.nodePattern().toLocal8Bit()));
+        QVERIFY(emutest::DiscoverControllers(daemon));
     }
 
 private slots:
@@ -52,13 +34,13 @@ private slots:
         EMUTEST_REQUIRE_FUSE();
         {
             emutest::EmulatorDaemon daemon;
-            startDaemon(daemon, configflow::kFreeDisksScenario);
+            startDaemon(daemon, configtest::kFreeDisksScenario);
             configflow::WindowRun run;
             QVERIFY(run.open());
             configflow::CreateRaid5(run);
         }
         emutest::EmulatorDaemon daemon;
-        startDaemon(daemon, kMirror);
+        startDaemon(daemon, configtest::kMirrorScenario);
         configflow::WindowRun run;
         QVERIFY(run.open());
         configflow::DeleteAllWithPassword(run);
@@ -68,7 +50,7 @@ private slots:
     {
         EMUTEST_REQUIRE_FUSE();
         emutest::EmulatorDaemon daemon;
-        startDaemon(daemon, configflow::kFreeDisksScenario);
+        startDaemon(daemon, configtest::kFreeDisksScenario);
         configflow::WindowRun run;
         QVERIFY(run.open());
         configflow::RefusedByTheChip(run, [&daemon] {

@@ -21,8 +21,8 @@ private slots:
 
     void raid5OverThreeFreeDisks()
     {
-        emulator::InProcessEmulator emu(configflow::kFreeDisksScenario, kPattern);
-        QVERIFY(configflow::Discover(kPattern));
+        emulator::InProcessEmulator emu(configtest::kFreeDisksScenario, kPattern);
+        QVERIFY(emutest::DiscoverControllersAt(kPattern));
         configflow::WindowRun run;
         QVERIFY(run.open());
         configflow::CreateRaid5(run);
@@ -48,7 +48,7 @@ private slots:
     void deleteAllWithPasswordAndSpare()
     {
         emulator::InProcessEmulator emu(configtest::kMirrorScenario, kPattern);
-        QVERIFY(configflow::Discover(kPattern));
+        QVERIFY(emutest::DiscoverControllersAt(kPattern));
         configflow::WindowRun run;
         QVERIFY(run.open());
         configflow::DeleteAllWithPassword(run);
@@ -69,8 +69,8 @@ private slots:
     // A quit while the worker still waits for the device flag is refused: the job counts.
     void quitIsRefusedWhileTheWorkerWaits()
     {
-        emulator::InProcessEmulator emu(configflow::kFreeDisksScenario, kPattern);
-        QVERIFY(configflow::Discover(kPattern));
+        emulator::InProcessEmulator emu(configtest::kFreeDisksScenario, kPattern);
+        QVERIFY(emutest::DiscoverControllersAt(kPattern));
         configflow::WindowRun run;
         QVERIFY(run.open());
         run.peer->watchQuit();
@@ -90,8 +90,8 @@ private slots:
 
     void chipRefusalClosesTheProgressAtOnce()
     {
-        emulator::InProcessEmulator emu(configflow::kFreeDisksScenario, kPattern);
-        QVERIFY(configflow::Discover(kPattern));
+        emulator::InProcessEmulator emu(configtest::kFreeDisksScenario, kPattern);
+        QVERIFY(emutest::DiscoverControllersAt(kPattern));
         configflow::WindowRun run;
         QVERIFY(run.open());
         configflow::RefusedByTheChip(run, [&emu] {
