@@ -88,6 +88,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!run.page->p.isConfigureRunning(), configflow::kWaitMs);
     }
 
+    // When the progress window gives up, the busy flag goes and the pages, left disabled by
+    // Apply, return to idle with the service's data.
+    void timeOutReturnsThePagesToIdle()
+    {
+        emulator::InProcessEmulator emu(configtest::kFreeDisksScenario, kPattern);
+        QVERIFY(emutest::DiscoverControllersAt(kPattern));
+        configflow::WindowRun run;
+        QVERIFY(run.open());
+        ConfigurationPage &page = run.page->p;
+        page.RefreshUI();
+        g_KirsaRaidAPI.SetRaidConfigureChange(true);
+        QVERIFY(!run.page->radio(KV900_LEVEL_RAID0)->isEnabled());
+        emit run.peer->progress()->ProgressWindowClosed();
+        QVERIFY(!g_KirsaRaidAPI.IsRaidConfigure());
+        QVERIFY(run.page->radio(KV900_LEVEL_RAID0)->isEnabled());
+        QVERIFY(run.page->radio(KV900_LEVEL_RAID5)->isEnabled());
+    }
+
     void chipRefusalClosesTheProgressAtOnce()
     {
         emulator::InProcessEmulator emu(configtest::kFreeDisksScenario, kPattern);
