@@ -41,7 +41,6 @@ public:
     QRect shapeRect() const { return m_shapeRect; }
     int sliceCount() const { return m_nSliceCount; }
     int textMode() const { return m_nTextMode; }
-    const QString &text() const { return m_szText; }
     int rotationAngle() const { return m_nRotationAngle; }
     int portID() const { return m_nPortID; }
     bool isPressSignalOn() const { return m_bPressSignal; }
