@@ -4,7 +4,9 @@
 // cache.
 #include "tests/config/AdvPageFixtures.h"
 
-#include <QSignalSpy>
+#include "config/RaidRequest.h"
+
+#include <random>
 
 using advtest::AllLevels;
 using advtest::Prompts;
@@ -97,9 +99,12 @@ private slots:
     void mixedPasswordsWarnAndUntick();
     void deletionPasswords();
     void passwordBoxStaysCheckedForProtectedRaids();
+    void deletionWithoutDisksOrWithTooManyIsRefused_data();
+    void deletionWithoutDisksOrWithTooManyIsRefused();
     void refreshClearsTheBusyFlagOnlyWithData();
     void refreshKeepsTheLevelAndDropsTheDisks();
     void levelChoiceUnticksWithoutADiskChoice();
+    void noOverlapOverRandomLayouts();
 };
 
 // Members by tick sequence: [port, page, start, size] each, in the order of ticking. A
@@ -455,6 +460,52 @@ void TestConfigAdvPage::passwordBoxStaysCheckedForProtectedRaids()
     QVERIFY(prompts.last().contains(QStringLiteral("could NOT uncheck")));
 }
 
+// A ticked RAID with no disk to record, or one whose records name six disks, is refused
+// with a warning before any question; its areas are not hatched.
+void TestConfigAdvPage::deletionWithoutDisksOrWithTooManyIsRefused_data()
+{
+    QTest::addColumn<bool>("bTooMany");
+    QTest::newRow("no disk to record") << false;
+    QTest::newRow("six disks") << true;
+}
+
+void TestConfigAdvPage::deletionWithoutDisksOrWithTooManyIsRefused()
+{
+    QFETCH(bool, bTooMany);
+    auto info = AllLevels();
+    fixture::Raid(*info, 0, KV900_RAID_TYPE_RAID, bTooMany ? 5 : 2);
+    RAID_PORT &raid = info->ctrlRecord.raidPort[0];
+    advtest::SetText(raid.szName, 41, "Lost");
+    advtest::SetText(raid.szSerial, 21, "S-LOST");
+    for (uchar m = 0; m < (bTooMany ? 5 : 2); ++m)
+        fixture::MemberArea(*info, m, 3200, 0, 0, m, 0, 1000);
+    if (bTooMany) {
+        // A spare page that names the RAID on a disk that is also its member.
+        SATA_PORT &disk = info->ctrlRecord.sataPort[0];
+        disk.nPage1Type = KV900_PAGE_SPARE;
+        disk.nPage1Start = 1000;
+        disk.nPage1Size = 1000;
+        std::memcpy(disk.szPage1RaidName, raid.szName, sizeof(disk.szPage1RaidName));
+        std::memcpy(disk.szPage1RaidSerial, raid.szSerial, sizeof(disk.szPage1RaidSerial));
+    } else {
+        for (uchar m = 0; m < 2; ++m)
+            raid.members[m].bPresent = 0;
+    }
+    UseRecord(*info);
+    Prompts prompts;
+    prompts.answer = QMessageBox::Yes;
+    Window w;
+    const ConfigurationAdvPageTestPeer &page = *w.page;
+    page.deleteRadio()->setChecked(true);
+    page.raid(0)->setChecked(true);
+    QVERIFY(page.apply()->isEnabled());
+    page.apply()->click();
+    QCOMPARE(prompts.questions(), 0);
+    QCOMPARE(prompts.count(QMessageBox::Warning), 1);
+    QVERIFY(!page.workerRunning());
+    QCOMPARE(w.peer->pendingRequest(), uchar(0));
+}
+
 // The busy flag is cleared by the first refresh that finds controller data, and kept
 // while no controller is known at all.
 void TestConfigAdvPage::refreshClearsTheBusyFlagOnlyWithData()
@@ -530,6 +581,147 @@ void TestConfigAdvPage::levelChoiceUnticksWithoutADiskChoice()
     for (int port = 0; port < 3; ++port)
         QVERIFY(!page.disk(port)->isChecked());
     QCOMPARE(int(page.plan().nMemberCount), 3);
+}
+
+namespace {
+
+// A random controller record: up to three RAIDs of two members on random pages with
+// odd starts, spare areas, absent members and free disks of random sizes.
+std::unique_ptr<KV900_CONTROLLER_INFO> RandomRecord(std::mt19937 &random)
+{
+    auto info = AllLevels();
+    auto pick = [&](uint32_t nLow, uint32_t nHigh) {
+        return std::uniform_int_distribution<uint32_t>(nLow, nHigh)(random);
+    };
+    uint32_t nEnd[KV900_MAX_PORTS][2] = {};
+    for (uchar port = 0; port < KV900_MAX_PORTS; ++port)
+        fixture::FreeDisk(*info, port, pick(800, 9000));
+    for (uchar slot = 0; slot < 3; ++slot) {
+        if (pick(0, 3) == 0)
+            continue;
+        const uchar a = uchar(pick(0, 4));
+        const uchar b = uchar((a + pick(1, 4)) % 5);
+        bool bPlaced = true;
+        uchar nPorts[2] = {a, b};
+        uchar nPages[2] = {0, 0};
+        for (int m = 0; m < 2; ++m) {
+            const SATA_PORT &disk = info->ctrlRecord.sataPort[nPorts[m]];
+            if (disk.nPage0Type == 0)
+                nPages[m] = 0;
+            else if (disk.nPage1Type == 0)
+                nPages[m] = 1;
+            else
+                bPlaced = false;
+        }
+        if (!bPlaced)
+            continue;
+        fixture::Raid(*info, slot, KV900_RAID_TYPE_RAID, 2);
+        for (int m = 0; m < 2; ++m) {
+            const uchar port = nPorts[m];
+            const uint32_t nCapacity = info->ctrlRecord.sataPort[port].nCapacity;
+            const uint32_t nStart = nPages[m] == 0 ? pick(0, 120) : nEnd[port][0] + pick(0, 60);
+            const uint32_t nSize = pick(40, std::max<uint32_t>(41, (nCapacity - std::min(nCapacity, nStart)) / 2));
+            fixture::MemberArea(*info, port, nCapacity, nPages[m], slot, uchar(m), nStart, nSize);
+            nEnd[port][nPages[m]] = nStart + nSize;
+            if (pick(0, 9) == 0)
+                info->ctrlRecord.raidPort[slot].members[m].bPresent = 0;
+        }
+    }
+    for (uchar port = 0; port < KV900_MAX_PORTS; ++port) {
+        SATA_PORT &disk = info->ctrlRecord.sataPort[port];
+        if (disk.nPage1Type == 0 && pick(0, 4) == 0) {
+            disk.nState = KV900_DISK_RAID_PAGES;
+            disk.nPage1Type = KV900_PAGE_SPARE;
+            disk.nPage1Start = std::max(nEnd[port][0], pick(0, disk.nCapacity / 2));
+            disk.nPage1Size = pick(1, disk.nCapacity / 3);
+        }
+    }
+    return info;
+}
+
+// The areas a disk's record names, member pages by their RAID's entry, spares by the disk.
+QList<QPair<uint64_t, uint64_t>> RecordedAreas(const CONTROLLER &record, uchar port)
+{
+    QList<QPair<uint64_t, uint64_t>> areas;
+    const SATA_PORT &disk = record.sataPort[port];
+    for (int page = 0; page < 2; ++page) {
+        const uchar nType = page == 0 ? disk.nPage0Type : disk.nPage1Type;
+        if (nType == 0)
+            continue;
+        if (nType == KV900_PAGE_SPARE) {
+            const uint64_t nStart = page == 0 ? uint32_t(disk.nPage0Start) : uint32_t(disk.nPage1Start);
+            const uint64_t nSize = page == 0 ? uint32_t(disk.nPage0Size) : uint32_t(disk.nPage1Size);
+            areas.append({nStart, nStart + nSize});
+            continue;
+        }
+        const uchar nRaid = page == 0 ? disk.nPage0Raid : disk.nPage1Raid;
+        const uchar nMember = page == 0 ? disk.nPage0Member : disk.nPage1Member;
+        if (nRaid < KV900_MAX_RAIDS && nMember < KV900_MAX_MEMBERS) {
+            const RAID_MEMBER &member = record.raidPort[nRaid].members[nMember];
+            const uint64_t nStart = uint32_t(member.nStart); // packed fields: read by value
+            const uint64_t nSize = uint32_t(member.nSize);
+            areas.append({nStart, nStart + nSize});
+        }
+    }
+    return areas;
+}
+
+} // namespace
+
+// Over seeded random layouts, levels, tick orders and slider values, every planned
+// member lies inside its disk, on a page the disk does not name, and touches no area
+// the disk records; a plan the level accepts passes the shared request check.
+void TestConfigAdvPage::noOverlapOverRandomLayouts()
+{
+    std::mt19937 random(20261214);
+    UseRecord(*AllLevels());
+    Window w;
+    const ConfigurationAdvPageTestPeer &page = *w.page;
+    int nPlans = 0;
+    for (int round = 0; round < 300; ++round) {
+        const auto info = RandomRecord(random);
+        UseRecord(*info);
+        w.adv().slotRefreshGUIData();
+        QList<int> enabledLevels;
+        for (int level = 0; level < 7; ++level)
+            if (page.level(level)->isEnabled())
+                enabledLevels.append(level);
+        if (enabledLevels.isEmpty())
+            continue;
+        page.chooseLevel(enabledLevels[int(random() % enabledLevels.size())]);
+        QList<int> ports;
+        for (int port = 0; port < KV900_MAX_PORTS; ++port)
+            if (page.disk(port)->isEnabled())
+                ports.append(port);
+        std::shuffle(ports.begin(), ports.end(), random);
+        for (int port : ports)
+            page.tick(port);
+        if (page.plan().nMemberCount >= 2 && random() % 2 == 0) {
+            page.pressPlannedTile(page.plan().memberPort[random() % page.plan().nMemberCount]);
+            const double dLow = page.spinBox()->minimum();
+            const double dHigh = page.spinBox()->maximum();
+            page.spinBox()->setValue(dLow + (dHigh - dLow) * double(random() % 1001) / 1000.0);
+        }
+        const RAID_VOLUME &plan = page.plan();
+        const CONTROLLER &record = info->ctrlRecord;
+        for (int m = 0; m < plan.nMemberCount; ++m) {
+            const uchar port = plan.memberPort[m];
+            const SATA_PORT &disk = record.sataPort[port];
+            const uint64_t nStart = plan.memberStart[m];
+            const uint64_t nEnd = nStart + plan.memberSize[m];
+            const QString szWhere = QStringLiteral("round %1 member %2").arg(round).arg(m);
+            QVERIFY2(plan.memberSize[m] > 0 && nEnd <= disk.nCapacity, qPrintable(szWhere));
+            QVERIFY2((plan.memberPage[m] == 0 ? disk.nPage0Type : disk.nPage1Type) == 0, qPrintable(szWhere));
+            for (const auto &area : RecordedAreas(record, port))
+                QVERIFY2(nEnd <= area.first || area.second <= nStart, qPrintable(szWhere));
+        }
+        if (raidrequest::MemberCountFits(plan.nLevel == KV900_LEVEL_RAID10 ? 6 : plan.nLevel, plan.nMemberCount)) {
+            ++nPlans;
+            QCOMPARE(raidrequest::CheckCreateRequest(g_KirsaRaidAPI, *info, plan), QString());
+        }
+    }
+    // The layouts must give the check something to judge.
+    QVERIFY(nPlans > 0);
 }
 
 QTEST_MAIN(TestConfigAdvPage)
