@@ -22,18 +22,19 @@ constexpr uint8_t kOptionTwo = 2;
 constexpr uint8_t kOptionMemberIndex = 15;
 constexpr uint16_t kOptionEntryMark = 0xA1;
 
-bool volumeFits(const RAID_VOLUME &volume) {
-    if (volume.nMemberCount < KV900_MIN_MEMBERS || volume.nMemberCount > KV900_MAX_MEMBERS) return false;
+/* A deletion may name a single area: a mirror that has lost all but one disk. */
+bool volumeFits(const RAID_VOLUME &volume, uint8_t nMinMembers) {
+    if (volume.nMemberCount < nMinMembers || volume.nMemberCount > KV900_MAX_MEMBERS) return false;
     for (uint8_t m = 0; m < volume.nMemberCount; ++m)
         if (volume.memberPort[m] >= KV900_MAX_PORTS || volume.memberPage[m] > 1) return false;
     return true;
 }
 
-bool listFits(uint8_t count, const RAID_VOLUME *volumes) {
+bool listFits(uint8_t count, const RAID_VOLUME *volumes, uint8_t nMinMembers = KV900_MIN_MEMBERS) {
     if (count > KV900_MAX_VOLUMES) return false;
     if (count > 0 && !volumes) return false;
     for (uint8_t k = 0; k < count; ++k)
-        if (!volumeFits(volumes[k])) return false;
+        if (!volumeFits(volumes[k], nMinMembers)) return false;
     return true;
 }
 
@@ -165,6 +166,18 @@ bool pageInUse(const CONTROLLER &c, uint8_t disk, int page, uint8_t *owner, uint
     return true;
 }
 
+/* Whether every page a disk record marks is one the free-space count knows: a member
+ * area its RAID confirms (in `mask`), a spare page 1, or a single-disk volume on page 0.
+ * Any other mark is a page whose bounds are unknown, so the disk cannot take a member. */
+bool typedPagesAccountedFor(const CONTROLLER &c, uint8_t disk, uint8_t mask) {
+    const SATA_PORT &d = c.sataPort[disk];
+    if (d.nPage0Type != 0 && !(mask & 1u)) {
+        const bool bSingle = d.nPage0Raid < KV900_MAX_RAIDS && c.raidPort[d.nPage0Raid].nType == kRaidTypeSingle;
+        if (!bSingle) return false;
+    }
+    return d.nPage1Type == 0 || d.nPage1Type == kPageSpare || (mask & 2u);
+}
+
 int sendParam(uint8_t nController, const RAID_PARAM_BLOCK &param) {
     if (nController >= KV900_MAX_CONTROLLERS || param.nRaid >= KV900_MAX_RAIDS) return 0;
     return _ReachController(nController, [&](platform::RawDevice *dev, int nSector) {
@@ -186,7 +199,7 @@ int _BuildRaidConfigBlock(const CONTROLLER *fresh, uint8_t nFirst, const RAID_VO
     *resetMark = 0;
     bool bOk = true;
     if (mode == KV900_CONFIG_DELETE) {
-        bOk = listFits(nFirst, firstVolumes) && buildDelete(*fresh, nFirst, firstVolumes, writer, resetMark);
+        bOk = listFits(nFirst, firstVolumes, 1) && buildDelete(*fresh, nFirst, firstVolumes, writer, resetMark);
     } else if (mode == KV900_CONFIG_CREATE) {
         bOk = listFits(nFirst, firstVolumes) && listFits(nSecond, secondVolumes) &&
               buildCreate(*fresh, nFirst, firstVolumes, nSecond, secondVolumes, block, writer);
@@ -411,7 +424,14 @@ uint8_t GetAvailableFreeDisks(const CONTROLLER *controller, uint32_t capabilityW
             (disk.nPage0Type == kPageSpare || disk.nPage0Type == kPageReserved || disk.nPage1Type == kPageReserved))
             continue;
         uint8_t mask = 0;
-        const uint32_t freeUnits = _GetDiskFreeCapacity(controller, port, &mask, nullptr, nullptr, nullptr, nullptr);
+        uint32_t freeUnits = _GetDiskFreeCapacity(controller, port, &mask, nullptr, nullptr, nullptr, nullptr);
+        if (disk.nState == kDiskInRaid && !typedPagesAccountedFor(*controller, port, mask)) continue;
+        /* A spare area on page 1 is as taken as a member area: a new member must not
+         * land on it. */
+        if (disk.nState == kDiskInRaid && disk.nPage1Type == kPageSpare) {
+            mask |= 2u;
+            freeUnits = disk.nPage1Size >= freeUnits ? 0 : freeUnits - disk.nPage1Size;
+        }
         if (freeUnits <= KV900_MIN_FREE_UNITS) continue;
         const bool bListed = (capabilityWord & KV900_CAP_TWO_PAGES) ? mask != 3 : mask == 0;
         if (!bListed) continue;

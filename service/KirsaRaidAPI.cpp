@@ -536,6 +536,13 @@ bool CKirsaRaidAPI::IsDiskOrRaidStatusChanged(uchar nController, NOTIFICATION_GR
     return GetNotificationFlag(nController, group, hwInfo) != 0;
 }
 
+bool CKirsaRaidAPI::ReadControllerRecord(uchar nController, CONTROLLER *out)
+{
+    if (!out || nController >= KV900_MAX_CONTROLLERS)
+        return false;
+    return GetControllerInfo(nController, out) != 0;
+}
+
 bool CKirsaRaidAPI::ConfigureRaid(uchar nController, uchar nCreate, RAID_VOLUME *createVolumes, uchar nDelete,
                                   RAID_VOLUME *deleteVolumes, uchar mode)
 {
@@ -564,6 +571,11 @@ bool CKirsaRaidAPI::GetControllerFirmwareInfo(uchar nController, FIRMWARE_INFO *
 bool CKirsaRaidAPI::IdentifyPort(bool bStart, uchar nController, const uchar *ports, uchar n)
 {
     return IdentifyDisk(bStart ? KV900_IDENTIFY_START : KV900_IDENTIFY_STOP, nController, ports, n) != 0;
+}
+
+bool CKirsaRaidAPI::RestoreIdentifiedPorts(uchar nSavedController, uchar nController)
+{
+    return IdentifyDiskRestore(nSavedController, nController) != 0;
 }
 
 int CKirsaRaidAPI::UpdateFirmware(uchar nController, uchar mode, uint32_t size, uchar *image)

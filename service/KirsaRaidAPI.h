@@ -80,6 +80,9 @@ public:
     void SetNotificationFlag(bool bFlag);
     bool IsControllerChanged();
     bool GetRaidInfoForSpecificController(uchar nController, RAID_PORT *out);
+    // Reads one controller's record afresh without touching the cache; the caller holds the
+    // device-access flag.
+    bool ReadControllerRecord(uchar nController, CONTROLLER *out);
     bool GetDiskInfoForSpecificController(uchar nController, SATA_PORT *out);
     bool IsDiskOrRaidStatusChanged(uchar nController, NOTIFICATION_GROUP *group, HW_MONITOR_INFO *hwInfo);
     bool ConfigureRaid(uchar nController, uchar nCreate, RAID_VOLUME *createVolumes, uchar nDelete,
@@ -88,6 +91,9 @@ public:
     bool ChangePasswordForSpecificRaid(uchar nController, uchar nRaidPort, const uchar *password);
     bool GetControllerFirmwareInfo(uchar nController, FIRMWARE_INFO *info);
     bool IdentifyPort(bool bStart, uchar nController, const uchar *ports, uchar n);
+    // The lights saved by the start on nSavedController, written to the enclosure now at
+    // nController (the same enclosure, after a re-discovery moved it).
+    bool RestoreIdentifiedPorts(uchar nSavedController, uchar nController);
     int UpdateFirmware(uchar nController, uchar mode, uint32_t size, uchar *image);
     int FirmwareUpdateProgressPercentage(uchar nController);
     // Back to 0 before a new update starts; no device access.
@@ -105,8 +111,21 @@ public:
                                  uint32_t size[2], uint32_t start[2], uchar owner[2], uchar slot[2]);
     uint32_t GetDiskActualCapacity(const KV900_CONTROLLER_INFO *info, uchar disk, int *pageMask,
                                    uchar owner[2]);
+    // Where a member of a new RAID may lie on `disk`: the page that is free, its start
+    // and the whole area, without the reserved unit. False when the disk cannot take a
+    // member: 32 units or less free, both pages taken, a page it cannot account for, or
+    // an area under 33 units.
+    bool GetNewMemberArea(const KV900_CONTROLLER_INFO *info, uchar disk, uchar *page, uint32_t *start,
+                          uint32_t *size);
     uint32_t CalculateRaidCapacity(const RAID_VOLUME *volume);
     bool CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info, int level, RAID_VOLUME *out);
+    // Whether a new member area [start, start + size) on `page` of disk `port` is free: the
+    // disk can take a member, the area lies inside it, the page is not named by the disk's
+    // record and the area touches no spare or member area of that disk (recorded on the
+    // disk or by a present member of any RAID). Single-disk volumes do not count: a
+    // creation releases them.
+    bool IsMemberAreaFree(const KV900_CONTROLLER_INFO *info, uchar port, uchar page, uint32_t start,
+                          uint32_t size);
     uchar GetSupportedRaidTypeFromBondingOption(uchar nController, uchar *levels);
     bool IsSupportDeleteAllRaid(const KV900_CONTROLLER_INFO *info, const int *raids, int n,
                                 bool *bHasPassword, uchar *password);

@@ -5,6 +5,7 @@
 #include "service/KirsaRaidAPI.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -66,7 +67,12 @@ int CKirsaRaidAPI::GetCapacityInGB(bool bSectors, uint64_t value, QString &text)
 {
     const float fValue = static_cast<float>(value);
     const float fGB = bSectors ? fValue * 0x1p-21f : fValue * (1.0f / 32.0f);
-    text = QString::asprintf("%.2f GB", static_cast<double>(fGB));
+    // Rounded as printf rounds (an exact tie goes to the even digit) and always with a
+    // decimal point, whatever the locale.
+    char szNumber[64];
+    const std::to_chars_result result =
+        std::to_chars(szNumber, szNumber + sizeof(szNumber), static_cast<double>(fGB), std::chars_format::fixed, 2);
+    text = QString::fromLatin1(szNumber, result.ptr - szNumber) + QStringLiteral(" GB");
     return int(text.length());
 }
 
@@ -114,11 +120,61 @@ uchar CKirsaRaidAPI::GetAvailFreeDisks(const KV900_CONTROLLER_INFO *info, DISK_S
         return 0;
     DISK_SPACE space;
     std::memset(&space, 0, sizeof(space));
-    const uchar nCount = std::min<uchar>(
+    const uchar nListed = std::min<uchar>(
         GetAvailableFreeDisks(&info->ctrlRecord, info->firmwareInfo.nBondingOption, &space), KV900_MAX_PORTS);
+    // Only disks that can really take a member: the chip's list trusts page marks that
+    // the free-space count here rejects.
+    DISK_SPACE kept;
+    std::memset(&kept, 0, sizeof(kept));
+    uchar nCount = 0;
+    for (uchar i = 0; i < nListed; ++i) {
+        const uchar port = space.diskPort[i];
+        if (port >= KV900_MAX_PORTS || !GetNewMemberArea(info, port, nullptr, nullptr, nullptr))
+            continue;
+        kept.diskPort[nCount] = port;
+        kept.pageBits[nCount] = space.pageBits[i];
+        kept.freeCapacity[nCount] = space.freeCapacity[i];
+        ++nCount;
+    }
     if (out)
-        *out = space;
+        *out = kept;
     return nCount;
+}
+
+bool CKirsaRaidAPI::GetNewMemberArea(const KV900_CONTROLLER_INFO *info, uchar disk, uchar *page, uint32_t *start,
+                                     uint32_t *size)
+{
+    if (!info || disk >= KV900_MAX_PORTS)
+        return false;
+    uchar nMask = 0;
+    uint32_t sizes[2];
+    uint32_t starts[2];
+    const uint32_t nFree = GetDiskFreeCapacity(info, disk, &nMask, sizes, starts, nullptr, nullptr);
+    if (nFree <= KV900_MIN_FREE_UNITS || nMask == 3)
+        return false;
+    const uint64_t nCapacity = info->ctrlRecord.sataPort[disk].nCapacity;
+    uchar nPage = 0;
+    uint64_t nStart = 0;
+    uint64_t nSize = 0;
+    if (nMask == 0) {
+        nSize = nCapacity - 1;
+    } else if (nMask == 1) {
+        // Right behind the page-0 area, wherever that area starts.
+        nPage = 1;
+        nStart = uint64_t(starts[0]) + sizes[0];
+        nSize = nCapacity > nStart + 1 ? nCapacity - nStart - 1 : 0;
+    } else {
+        nSize = starts[1];
+    }
+    if (nSize <= KV900_MIN_FREE_UNITS)
+        return false;
+    if (page)
+        *page = nPage;
+    if (start)
+        *start = uint32_t(nStart);
+    if (size)
+        *size = uint32_t(nSize);
+    return true;
 }
 
 // The RAID slot that owns a spare page: the first usable RAID with the same name and serial.
@@ -278,6 +334,63 @@ uint32_t CKirsaRaidAPI::CalculateRaidCapacity(const RAID_VOLUME *volume)
     return volume ? CalculateRaidSize(volume) : 0;
 }
 
+namespace {
+
+bool Overlaps(uint64_t nStartA, uint64_t nSizeA, uint64_t nStartB, uint64_t nSizeB)
+{
+    return nSizeA != 0 && nSizeB != 0 && nStartA < nStartB + nSizeB && nStartB < nStartA + nSizeA;
+}
+
+} // namespace
+
+bool CKirsaRaidAPI::IsMemberAreaFree(const KV900_CONTROLLER_INFO *info, uchar port, uchar page, uint32_t start,
+                                     uint32_t size)
+{
+    if (!info || port >= KV900_MAX_PORTS || page > 1 || size == 0)
+        return false;
+    const CONTROLLER &record = info->ctrlRecord;
+    const SATA_PORT &disk = record.sataPort[port];
+    if (disk.nState != KV900_DISK_FREE && disk.nState != KV900_DISK_RAID_PAGES)
+        return false;
+    if (uint64_t(start) + size > disk.nCapacity)
+        return false;
+    // A page whose owner is a single-disk volume goes with the creation.
+    auto released = [&](const PageFields &fields) {
+        return fields.nType != KV900_PAGE_SPARE && fields.nRaid < KV900_MAX_RAIDS
+               && record.raidPort[fields.nRaid].nType == KV900_RAID_TYPE_SINGLE;
+    };
+    if (disk.nState == KV900_DISK_RAID_PAGES) {
+        for (uchar p = 0; p < 2; ++p) {
+            const PageFields fields = PageOf(disk, p);
+            if (fields.nType == 0 || released(fields))
+                continue;
+            if (p == page)
+                return false;
+            if (Overlaps(start, size, fields.nStart, fields.nSize))
+                return false;
+            if (fields.nType != KV900_PAGE_SPARE && fields.nRaid < KV900_MAX_RAIDS
+                && fields.nMember < KV900_MAX_MEMBERS) {
+                const RAID_MEMBER &member = record.raidPort[fields.nRaid].members[fields.nMember];
+                if (Overlaps(start, size, member.nStart, member.nSize))
+                    return false;
+            }
+        }
+    }
+    for (const RAID_PORT &raid : record.raidPort) {
+        if (raid.nType != KV900_RAID_TYPE_RAID)
+            continue;
+        const int nMembers = std::min<int>(raid.nMemberCount, KV900_MAX_MEMBERS);
+        for (int m = 0; m < nMembers; ++m) {
+            const RAID_MEMBER &member = raid.members[m];
+            if (member.bPresent != 1 || member.nPort != port)
+                continue;
+            if (member.nPage == page || Overlaps(start, size, member.nStart, member.nSize))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool CKirsaRaidAPI::CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info, int level, RAID_VOLUME *out)
 {
     if (!info || !out || level < KV900_LEVEL_RAID0 || level > KV900_LEVEL_RAID10)
@@ -299,27 +412,31 @@ bool CKirsaRaidAPI::CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info,
         const uint32_t nFreeUnits = GetDiskFreeCapacity(info, port, &nMask, size, start, nullptr, nullptr);
         if (nFreeUnits <= KV900_MIN_FREE_UNITS || nMask == 3)
             continue;
-        const uint32_t nCapacity = info->ctrlRecord.sataPort[port].nCapacity;
+        const uint64_t nCapacity = info->ctrlRecord.sataPort[port].nCapacity;
         uchar nPage = 0;
-        uint32_t nStart = 0;
-        uint32_t nSize = 0;
+        uint64_t nStart = 0;
+        uint64_t nSize = 0;
         if (nMask == 0) {
-            nSize = nFreeUnits - 1;
+            nSize = nCapacity > 0 ? nCapacity - 1 : 0;
         } else if (nMask == 1) {
-            // The area after page 0, less the reserved unit whichever mark page 0 carries.
+            // After the page-0 area wherever it starts, keeping the reserved unit at the end.
             nPage = 1;
-            nStart = size[0];
-            nSize = nCapacity - size[0] - 1;
+            nStart = uint64_t(start[0]) + size[0];
+            nSize = nCapacity > nStart + 1 ? nCapacity - nStart - 1 : 0;
         } else {
             const uint64_t nEnd = uint64_t(start[1]) + size[1];
             if (nCapacity <= nEnd)
                 continue;
             nSize = start[1];
         }
+        // A disk counts by the area it gives: a small one would shrink every member to it.
+        if (nSize <= KV900_MIN_FREE_UNITS
+            || !IsMemberAreaFree(info, port, nPage, uint32_t(nStart), uint32_t(nSize)))
+            continue;
         out->memberPort[nMembers] = port;
         out->memberPage[nMembers] = nPage;
-        out->memberStart[nMembers] = nStart;
-        out->memberSize[nMembers] = nSize;
+        out->memberStart[nMembers] = uint32_t(nStart);
+        out->memberSize[nMembers] = uint32_t(nSize);
         ++nMembers;
     }
     out->nMemberCount = nMembers;
@@ -350,8 +467,15 @@ bool CKirsaRaidAPI::CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info,
         return false;
     if (level == KV900_LEVEL_RAID10 && (nMembers < 4 || (nMembers % 2) != 0))
         return false;
+    if ((level == KV900_LEVEL_RAID3 || level == KV900_LEVEL_RAID5) && nMembers < 3)
+        return false;
+    RAID_VOLUME planned = *out;
+    planned.nLevel = uchar(level);
+    const uint32_t nRaidCapacity = CalculateRaidSize(&planned);
+    if (nRaidCapacity == 0)
+        return false;
     out->nLevel = uchar(level);
-    out->nCapacity = CalculateRaidSize(out);
+    out->nCapacity = nRaidCapacity;
     return true;
 }
 

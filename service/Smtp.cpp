@@ -127,6 +127,10 @@ void Smtp::_compose(const QString &szSenderHeader, const QString &szSubject, con
     szHead += QStringLiteral("Date: ") + _mailDate(dtDate) + QStringLiteral("\r\n");
     szHead += QStringLiteral("Message-ID: <") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
               QLatin1Char('@') + _messageIdDomain(szSender) + QStringLiteral(">\r\n");
+    // Device names and translated texts may hold any character: the body is UTF-8.
+    szHead += QStringLiteral("MIME-Version: 1.0\r\n");
+    szHead += QStringLiteral("Content-Type: text/plain; charset=UTF-8\r\n");
+    szHead += QStringLiteral("Content-Transfer-Encoding: 8bit\r\n");
     message = szHead.toUtf8() + "\r\n";
 
     // Every line break becomes CR LF, and a line that begins with '.' gets one more in
@@ -404,13 +408,15 @@ void Smtp::_finish(bool bSuccess, const QString &szReason)
     step = Step::Done;
     timer.stop();
     socket->disconnect(this);
-    if (socket->state() != QAbstractSocket::UnconnectedState)
-        socket->disconnectFromHost();
-    // Report from the event loop, never from inside a socket notification, so that a
-    // receiver may open a dialog; then go, taking the socket with us.
+    // This may run inside one of the socket's own signals (an error in the middle of a TLS
+    // handshake among them), and the TLS backend goes on using its state after the signal
+    // returns: the connection is closed, the outcome reported and the client freed only
+    // from the event loop, so that a receiver may also open a dialog.
     QMetaObject::invokeMethod(
         this,
         [this, bSuccess, szReason] {
+            if (socket->state() != QAbstractSocket::UnconnectedState)
+                socket->disconnectFromHost();
             emit finished(bSuccess, szReason);
             deleteLater();
         },
