@@ -85,6 +85,9 @@ private:
     QList<bool> progressRunningAtPrompt;
     QMessageBox::StandardButton questionAnswer = QMessageBox::No;
     FirmwarePageTestPeer *watched = nullptr;
+    // A successful update's progress worker ends by itself at 100: answer its box only
+    // then, as a person would, so that its last report is seen.
+    bool bAnswerAfterProgress = false;
 
     std::atomic<int> nPollSleeps{0};
     std::mutex hookMutex;
@@ -227,6 +230,8 @@ private slots:
         userprompt::setResponder([this](const userprompt::Prompt &prompt) {
             prompts.append(prompt);
             progressRunningAtPrompt.append(watched && watched->progressThread().isRunning());
+            if (watched && bAnswerAfterProgress)
+                watched->progressThread().wait(kWaitMs);
             return prompt.buttons.testFlag(QMessageBox::Yes) ? questionAnswer : QMessageBox::Ok;
         });
         discover();
@@ -250,6 +255,7 @@ private slots:
         progressRunningAtPrompt.clear();
         watched = nullptr;
         questionAnswer = QMessageBox::No;
+        bAnswerAfterProgress = false;
     }
 
     // No controller, Ready, a controller without flash, and the version texts, names and
@@ -518,6 +524,7 @@ private slots:
                 control(QStringLiteral("flash-fault %1 %2 on").arg(szEnclosure, QLatin1String(round.szFault)));
             QSignalSpy updating(page.get(), &FirmwarePage::FirmwareUpdateSignal);
             std::unique_ptr<QSignalSpy> reports;
+            bAnswerAfterProgress = !round.szFault;
             startHeld(*page, peer, szPath, updating, reports);
             if (QTest::currentTestFailed())
                 return;
@@ -535,7 +542,8 @@ private slots:
             }
             QCOMPARE(result.icon, QMessageBox::Information);
             QVERIFY(result.szText.startsWith(QStringLiteral("Update the firmware successfully!")));
-            QVERIFY2(risingTo100(values(*reports)), qPrintable(QString::number(reports->count())));
+            QTRY_VERIFY2_WITH_TIMEOUT(risingTo100(values(*reports)), qPrintable(QString::number(reports->count())),
+                                      kWaitMs);
             const QString szExpected = flashedBankHash(image, nSerial);
             QCOMPARE(flashHashes(szEnclosure), QStringList(nBanks == 1 ? QStringList{szExpected}
                                                                        : QStringList{szExpected, szExpected}));
