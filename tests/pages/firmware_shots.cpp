@@ -7,6 +7,7 @@
 #include "pages/FirmwarePage.h"
 #include "platform/Clock.h"
 #include "service/KirsaRaidAPI.h"
+#include "tests/support/ShotHelpers.h"
 #include "tests/support/EmulatorDaemon.h"
 #include "tests/support/FirmwareImage.h"
 
@@ -29,27 +30,13 @@ int qInitResources_KirsaRaidMgr();
 
 namespace {
 
+using shots::Save;
+using shots::Settle;
+
 const char kScenario[] = R"({"enclosures":[
   {"name":"archive","firmware":{"flashBanks":1,"bankSize":131072},"disks":[{"port":0}],"volumes":[{"template":"gpt"}]},
   {"name":"noflash","firmware":{"flashBanks":0},"disks":[{"port":0}],"volumes":[{"template":"gpt"}]}
 ]})";
-
-bool Save(QWidget &widget, const QString &szFile)
-{
-    QCoreApplication::processEvents();
-    return widget.grab().save(szFile);
-}
-
-// Runs the event loop until done() holds or thirty seconds have passed.
-template <typename Done>
-bool Settle(Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 void Discover()
 {
@@ -69,7 +56,7 @@ QByteArray Key(int nController)
 bool SaveBox(FirmwarePage &page, const QString &szFile)
 {
     QMessageBox *box = nullptr;
-    if (!Settle([&] { return (box = page.findChild<QMessageBox *>()) != nullptr && box->isVisible(); }))
+    if (!Settle([&] { return (box = page.findChild<QMessageBox *>()) != nullptr && box->isVisible(); }, 30000))
         return false;
     const bool bSaved = Save(*box, szFile);
     box->button(QMessageBox::Ok)->click();
