@@ -69,11 +69,8 @@ int main(int argc, char *argv[])
 
     const std::vector<uint8_t> image = emutest::firmwareImage({kImageSize, 33, 12, "KV900 RAID Controller"});
     const QString szImage = dir.filePath(QStringLiteral("bench.bin"));
-    QFile file(szImage);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char *>(image.data()), qint64(image.size())) != qint64(image.size()))
+    if (!emutest::writeFirmwareFile(szImage, image))
         return 1;
-    file.close();
 
     QString szResult;
     userprompt::setResponder([&](const userprompt::Prompt &prompt) {
