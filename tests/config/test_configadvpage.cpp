@@ -99,6 +99,7 @@ private slots:
     void mixedPasswordsWarnAndUntick();
     void deletionPasswords();
     void passwordBoxStaysCheckedForProtectedRaids();
+    void hatchesAreTheAreasTheRequestRecords();
     void deletionWithoutDisksOrWithTooManyIsRefused_data();
     void deletionWithoutDisksOrWithTooManyIsRefused();
     void refreshClearsTheBusyFlagOnlyWithData();
@@ -458,6 +459,40 @@ void TestConfigAdvPage::passwordBoxStaysCheckedForProtectedRaids()
     QVERIFY(page.passwordBox()->isChecked());
     QCOMPARE(prompts.count(QMessageBox::Warning), 1);
     QVERIFY(prompts.last().contains(QStringLiteral("could NOT uncheck")));
+}
+
+// The ticked RAIDs' areas are hatched exactly as the deletion request records them: a
+// disk carrying a spare of one ticked RAID and a member area of another has both hatched.
+void TestConfigAdvPage::hatchesAreTheAreasTheRequestRecords()
+{
+    auto info = AllLevels();
+    for (uchar slot = 0; slot < 2; ++slot) {
+        fixture::Raid(*info, slot, KV900_RAID_TYPE_RAID, 2);
+        advtest::SetText(info->ctrlRecord.raidPort[slot].szName, 41, slot == 0 ? "A" : "B");
+        advtest::SetText(info->ctrlRecord.raidPort[slot].szSerial, 21, slot == 0 ? "SER-A" : "SER-B");
+    }
+    fixture::MemberArea(*info, 0, 3200, 0, 0, 0, 0, 1000);
+    fixture::MemberArea(*info, 1, 3200, 0, 0, 1, 0, 1000);
+    fixture::MemberArea(*info, 2, 3200, 1, 1, 0, 1000, 1000);
+    fixture::MemberArea(*info, 3, 3200, 0, 1, 1, 0, 1000);
+    SATA_PORT &disk = info->ctrlRecord.sataPort[2];
+    disk.nPage0Type = KV900_PAGE_SPARE;
+    disk.nPage0Size = 1000;
+    advtest::SetText(disk.szPage0RaidName, 41, "A");
+    advtest::SetText(disk.szPage0RaidSerial, 21, "SER-A");
+    fixture::FreeDisk(*info, 4, 3200);
+    UseRecord(*info);
+    Window w;
+    const ConfigurationAdvPageTestPeer &page = *w.page;
+    page.deleteRadio()->setChecked(true);
+    auto hatched = [&](int id) { return !page.tile(id)->isHidden() && page.tile(id)->brush().style() == Qt::DiagCrossPattern; };
+    QVERIFY(!hatched(2 * 5 + 1) && !hatched(2 * 5 + 2));
+    page.raid(0)->setChecked(true);
+    QVERIFY(hatched(0 * 5 + 1) && hatched(1 * 5 + 1) && hatched(2 * 5 + 1));
+    QVERIFY(!hatched(2 * 5 + 2) && !hatched(3 * 5 + 1));
+    page.raid(1)->setChecked(true);
+    QVERIFY(hatched(2 * 5 + 1) && hatched(2 * 5 + 2) && hatched(3 * 5 + 1));
+    QVERIFY(!hatched(4 * 5 + 1));
 }
 
 // A ticked RAID with no disk to record, or one whose records name six disks, is refused
