@@ -315,6 +315,68 @@ std::string rawDeviceNodePath(int n)
     return "/dev/" + names[static_cast<size_t>(n)];
 }
 
+std::vector<std::string> probedDiskNames()
+{
+    if (!std::getenv("KIRSA_RAW_DEVICE_PATTERN"))
+        return enclosureDiskNames("/sys/block", "/proc/self/mountinfo", "/proc/swaps");
+    std::vector<std::string> names;
+    for (int n = 0; n < kRawDeviceNodeCount; ++n) {
+        std::error_code ec;
+        const fs::path target = fs::canonical(rawDeviceNodePath(n), ec);
+        struct stat st {};
+        if (!ec && target.parent_path() == "/dev" && ::stat(target.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
+            names.push_back(target.filename().string());
+    }
+    return names;
+}
+
+DiskEventFilter::DiskEventFilter(NameLister listProbed, std::string sysBlockDir)
+    : m_listProbed(std::move(listProbed)), m_szSysBlockDir(std::move(sysBlockDir))
+{
+    for (const std::string &szName : m_listProbed())
+        m_layouts[szName] = layoutOf(szName);
+}
+
+bool DiskEventFilter::probed(const std::string &szName) const
+{
+    const std::vector<std::string> names = m_listProbed();
+    return std::find(names.begin(), names.end(), szName) != names.end();
+}
+
+// The disk's size and the start and size of each of its partitions.
+std::string DiskEventFilter::layoutOf(const std::string &szName) const
+{
+    const fs::path disk = fs::path(m_szSysBlockDir) / szName;
+    std::set<std::string> partitions;
+    std::error_code ec;
+    for (const auto &child : fs::directory_iterator(disk, ec)) {
+        if (fs::exists(child.path() / "partition", ec))
+            partitions.insert(readSysfsValue(child.path() / "start") + "+" + readSysfsValue(child.path() / "size"));
+    }
+    std::string szLayout = readSysfsValue(disk / "size");
+    for (const std::string &szPartition : partitions)
+        szLayout += " " + szPartition;
+    return szLayout;
+}
+
+bool DiskEventFilter::concerns(const std::string &szAction, const std::string &szName)
+{
+    if (szAction == "remove")
+        return m_layouts.erase(szName) > 0;
+    if (szAction != "add" && szAction != "change")
+        return false;
+    if (!probed(szName)) {
+        m_layouts.erase(szName);
+        return false;
+    }
+    const std::string szLayout = layoutOf(szName);
+    const auto it = m_layouts.find(szName);
+    if (szAction == "change" && it != m_layouts.end() && it->second == szLayout)
+        return false;
+    m_layouts[szName] = szLayout;
+    return true;
+}
+
 std::unique_ptr<RawDevice> openRawDevice(const std::string &path)
 {
     if (path.empty())

@@ -177,6 +177,48 @@ private slots:
         QCOMPARE(names(), (std::vector<std::string>{"sdb", "sdc", "sde", "sdg"}));
     }
 
+    // Only disks that discovery probes (or probed) call for a new discovery; a "change"
+    // only when the partitions moved, never the one each close after writing raises.
+    void diskEventsThatConcernControllers()
+    {
+        QTemporaryDir tmp;
+        const fs::path root = tmp.path().toStdString();
+        const fs::path sdb = makeDisk(root, "sdb", "8:16", "KIRSA", "KV900");
+        writeFile(sdb / "size", "2097152");
+        addPartition(sdb, "sdb1", "8:17");
+        writeFile(sdb / "sdb1" / "start", "2048");
+        writeFile(sdb / "sdb1" / "size", "4096");
+        writeFile(root / "mountinfo", "");
+        const auto listProbed = [&] {
+            return platform::enclosureDiskNames((root / "block").string(), (root / "mountinfo").string(),
+                                                (root / "swaps").string());
+        };
+        platform::DiskEventFilter filter(listProbed, (root / "block").string());
+
+        QVERIFY(!filter.concerns("change", "sdb"));  // closed after a controller call
+        QVERIFY(!filter.concerns("add", "sdz"));     // a USB stick
+        QVERIFY(!filter.concerns("add", "loop3"));
+        QVERIFY(!filter.concerns("remove", "sdz"));
+        QVERIFY(!filter.concerns("bind", "sdb"));
+
+        // The owner repartitions the volume: the sector is chosen afresh.
+        writeFile(sdb / "sdb1" / "start", "34");
+        QVERIFY(filter.concerns("change", "sdb"));
+        QVERIFY(!filter.concerns("change", "sdb"));
+
+        // An enclosure disk arrives and goes; gone from sysfs, it still counts.
+        makeDisk(root, "sdc", "8:32", "KIRSA", "KV900");
+        QVERIFY(filter.concerns("add", "sdc"));
+        fs::remove(root / "block" / "sdc");
+        QVERIFY(filter.concerns("remove", "sdc"));
+        QVERIFY(!filter.concerns("remove", "sdc"));
+
+        // The system disk is never probed, whatever happens to it.
+        writeFile(root / "mountinfo", mountLine("8:17", "/"));
+        QVERIFY(!filter.concerns("change", "sdb"));
+        QVERIFY(!filter.concerns("remove", "sdb"));
+    }
+
     void allowListKeepsSixteenSorted()
     {
         QTemporaryDir tmp;
