@@ -22,18 +22,19 @@ constexpr uint8_t kOptionTwo = 2;
 constexpr uint8_t kOptionMemberIndex = 15;
 constexpr uint16_t kOptionEntryMark = 0xA1;
 
-bool volumeFits(const RAID_VOLUME &volume) {
-    if (volume.nMemberCount < KV900_MIN_MEMBERS || volume.nMemberCount > KV900_MAX_MEMBERS) return false;
+/* A deletion may name a single area: a mirror that has lost all but one disk. */
+bool volumeFits(const RAID_VOLUME &volume, uint8_t nMinMembers) {
+    if (volume.nMemberCount < nMinMembers || volume.nMemberCount > KV900_MAX_MEMBERS) return false;
     for (uint8_t m = 0; m < volume.nMemberCount; ++m)
         if (volume.memberPort[m] >= KV900_MAX_PORTS || volume.memberPage[m] > 1) return false;
     return true;
 }
 
-bool listFits(uint8_t count, const RAID_VOLUME *volumes) {
+bool listFits(uint8_t count, const RAID_VOLUME *volumes, uint8_t nMinMembers = KV900_MIN_MEMBERS) {
     if (count > KV900_MAX_VOLUMES) return false;
     if (count > 0 && !volumes) return false;
     for (uint8_t k = 0; k < count; ++k)
-        if (!volumeFits(volumes[k])) return false;
+        if (!volumeFits(volumes[k], nMinMembers)) return false;
     return true;
 }
 
@@ -198,7 +199,7 @@ int _BuildRaidConfigBlock(const CONTROLLER *fresh, uint8_t nFirst, const RAID_VO
     *resetMark = 0;
     bool bOk = true;
     if (mode == KV900_CONFIG_DELETE) {
-        bOk = listFits(nFirst, firstVolumes) && buildDelete(*fresh, nFirst, firstVolumes, writer, resetMark);
+        bOk = listFits(nFirst, firstVolumes, 1) && buildDelete(*fresh, nFirst, firstVolumes, writer, resetMark);
     } else if (mode == KV900_CONFIG_CREATE) {
         bOk = listFits(nFirst, firstVolumes) && listFits(nSecond, secondVolumes) &&
               buildCreate(*fresh, nFirst, firstVolumes, nSecond, secondVolumes, block, writer);
@@ -342,20 +343,21 @@ uint32_t CalculateRaidSize(const RAID_VOLUME *volume) {
     }
 }
 
+uint32_t RebuiltPercentageOf(const RAID_PORT *raid) {
+    if (!raid) return 0;
+    uint32_t total = raid->nCapacity;
+    if (raid->nLevel == KV900_LEVEL_RAID1 && raid->nMemberCount == 4) total >>= 1;
+    return total > 0 ? static_cast<uint32_t>(uint64_t{raid->nRebuiltSize} * 100u / total) : 0;
+}
+
 uint32_t GetRaidRebuildingPercentage(uint8_t nController, uint8_t nRaid) {
     if (nController >= KV900_MAX_CONTROLLERS || nRaid >= KV900_MAX_RAIDS) return g_PrePercentage;
-    uint32_t percentage = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         RAID_PORT raid{};
-        if (!GetRaidPortInfo(nController, nRaid, &raid)) {
-            percentage = g_PrePercentage;
-            continue;
+        if (GetRaidPortInfo(nController, nRaid, &raid)) {
+            g_PrePercentage = RebuiltPercentageOf(&raid);
+            return g_PrePercentage;
         }
-        uint32_t total = raid.nCapacity;
-        if (raid.nLevel == KV900_LEVEL_RAID1 && raid.nMemberCount == 4) total >>= 1;
-        if (total > 0) percentage = static_cast<uint32_t>(uint64_t{raid.nRebuiltSize} * 100u / total);
-        g_PrePercentage = percentage;
-        return percentage;
     }
     return g_PrePercentage;
 }
