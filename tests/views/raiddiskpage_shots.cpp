@@ -7,10 +7,10 @@
 
 #include "controller/kv900_protocol.h"
 #include "emulator/InProcessEmulator.h"
+#include "tests/support/ShotHelpers.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 
 #include <cstdio>
 #include <memory>
@@ -47,19 +47,6 @@ const char *kScenario = R"({
   ]
 })";
 
-// A window's picture cut to its mask.
-QImage shaped(QWidget *window)
-{
-    const QPixmap shot = window->grab();
-    QImage image(shot.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    if (!window->mask().isEmpty())
-        painter.setClipRegion(window->mask());
-    painter.drawPixmap(0, 0, shot);
-    return image;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -81,8 +68,7 @@ int main(int argc, char *argv[])
     frame.resize(background.size());
 
     auto save = [&](QWidget *widget, const QString &szName) {
-        QCoreApplication::processEvents();
-        bOk = shaped(widget).save(QDir(szOut).filePath(szName)) && bOk;
+        bOk = shots::SaveShaped(*widget, QDir(szOut).filePath(szName)) && bOk;
     };
 
     {
