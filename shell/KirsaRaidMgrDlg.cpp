@@ -10,6 +10,7 @@
 #include "pages/FirmwarePage.h"
 #include "shell/AboutWindow.h"
 #include "shell/ProgressMessage.h"
+#include "shell/StartupTrace.h"
 #include "shell/ShapedButton.h"
 #include "shell/SkinButton.h"
 #include "shell/UserPrompt.h"
@@ -55,6 +56,7 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
         const unsigned char nCount = nControllerCount;
         deviceWorker.submit([nCount] {
             g_KirsaRaidAPI.GetSystemInfo(nCount);
+            startup::traceStep("sensor read");
             return 0;
         });
     }
