@@ -227,6 +227,12 @@ int IdentifyDisk(uint8_t mode, uint8_t nController, const uint8_t *ports, uint8_
                    ? 1
                    : 0;
     }
+    return IdentifyDiskRestore(nController, nController);
+}
+
+int IdentifyDiskRestore(uint8_t nSavedController, uint8_t nController) {
+    if (nSavedController >= KV900_MAX_CONTROLLERS || nController >= KV900_MAX_CONTROLLERS) return 0;
+    const SavedLights &saved = st_savedLights[nSavedController];
     /* Restoring lights that were never read would switch off every light. */
     if (!saved.bSaved) return 0;
     return _ReachController(nController, [&](platform::RawDevice *dev, int nSector) {

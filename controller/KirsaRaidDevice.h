@@ -104,6 +104,11 @@ int SetAlarmMute(uint8_t nController);
  * controller (and writes nothing when there is none). */
 int IdentifyDisk(uint8_t mode, uint8_t nController, const uint8_t *ports, uint8_t nPorts);
 
+/* Writes the lights saved by the last successful start on index nSavedController to the
+ * controller now at index nController: after a re-discovery an enclosure may sit at
+ * another index than when its lights were saved. 0 when nothing was saved there. */
+int IdentifyDiskRestore(uint8_t nSavedController, uint8_t nController);
+
 /* Asks the session manager to restart the computer. 0 when the request was accepted,
  * -1 when it was refused or could not be made (the reason goes to standard error). */
 int RebootSystem(void);

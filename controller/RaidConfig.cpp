@@ -165,6 +165,18 @@ bool pageInUse(const CONTROLLER &c, uint8_t disk, int page, uint8_t *owner, uint
     return true;
 }
 
+/* Whether every page a disk record marks is one the free-space count knows: a member
+ * area its RAID confirms (in `mask`), a spare page 1, or a single-disk volume on page 0.
+ * Any other mark is a page whose bounds are unknown, so the disk cannot take a member. */
+bool typedPagesAccountedFor(const CONTROLLER &c, uint8_t disk, uint8_t mask) {
+    const SATA_PORT &d = c.sataPort[disk];
+    if (d.nPage0Type != 0 && !(mask & 1u)) {
+        const bool bSingle = d.nPage0Raid < KV900_MAX_RAIDS && c.raidPort[d.nPage0Raid].nType == kRaidTypeSingle;
+        if (!bSingle) return false;
+    }
+    return d.nPage1Type == 0 || d.nPage1Type == kPageSpare || (mask & 2u);
+}
+
 int sendParam(uint8_t nController, const RAID_PARAM_BLOCK &param) {
     if (nController >= KV900_MAX_CONTROLLERS || param.nRaid >= KV900_MAX_RAIDS) return 0;
     return _ReachController(nController, [&](platform::RawDevice *dev, int nSector) {
@@ -411,7 +423,14 @@ uint8_t GetAvailableFreeDisks(const CONTROLLER *controller, uint32_t capabilityW
             (disk.nPage0Type == kPageSpare || disk.nPage0Type == kPageReserved || disk.nPage1Type == kPageReserved))
             continue;
         uint8_t mask = 0;
-        const uint32_t freeUnits = _GetDiskFreeCapacity(controller, port, &mask, nullptr, nullptr, nullptr, nullptr);
+        uint32_t freeUnits = _GetDiskFreeCapacity(controller, port, &mask, nullptr, nullptr, nullptr, nullptr);
+        if (disk.nState == kDiskInRaid && !typedPagesAccountedFor(*controller, port, mask)) continue;
+        /* A spare area on page 1 is as taken as a member area: a new member must not
+         * land on it. */
+        if (disk.nState == kDiskInRaid && disk.nPage1Type == kPageSpare) {
+            mask |= 2u;
+            freeUnits = disk.nPage1Size >= freeUnits ? 0 : freeUnits - disk.nPage1Size;
+        }
         if (freeUnits <= KV900_MIN_FREE_UNITS) continue;
         const bool bListed = (capabilityWord & KV900_CAP_TWO_PAGES) ? mask != 3 : mask == 0;
         if (!bListed) continue;

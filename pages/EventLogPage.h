@@ -1,10 +1,25 @@
-// The event log viewer. This build has the page frame and its connections; the table,
-// export and clearing come with the event log page.
+// The event log viewer: one row per event the program has shown, oldest first. The log
+// file is read when the page is built, in short steps so that a long log never freezes
+// the window; after that the page takes the events of this run from the service's queue.
+// Two buttons export the log file and clear the log.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
 #include <QWidget>
 
+#include <array>
+
+class EventLogModel;
+class EventLogView;
+class QElapsedTimer;
+class QLabel;
 class QPixmap;
+class QPushButton;
+class QTimer;
+struct EVENTLOG_DATA;
 
 class EventLogPage : public QWidget {
     Q_OBJECT
@@ -14,6 +29,51 @@ public:
     explicit EventLogPage(QPixmap *background, QWidget *parent = nullptr);
     ~EventLogPage() override;
 
+    // Loads the log file into the table as the file stands now; the rest of the file is
+    // left to the queue. Called once, by the constructor.
+    void InitEventInfo();
+    // Moves the queued events of the service into the table (after the file's rows).
+    void AppendEventInfo();
+    // True while rows of the file are still being added or rows still wait for their height.
+    bool isBusy() const;
+
 public slots:
     void slotRefreshGUIData();
+    void slotClearEvent();
+    void slotSaveToFile();
+
+private:
+    // Tests reach the table through this peer.
+    friend struct EventLogPageTestPeer;
+
+    // One step of background work: sizes waiting rows, then reads more of the file.
+    void _step();
+    void _readLines(const QElapsedTimer &clock, QList<std::array<QString, 5>> &rows);
+    void _takeLine(QByteArray line, QList<std::array<QString, 5>> &rows);
+    void _appendQueued();
+    void _stopLoading();
+    void _fitColumns();
+    void _clear();
+    void _copyLogTo(const QString &szTarget);
+    QString _moduleText(const EVENTLOG_DATA &record, const QString &szModule) const;
+    QString _title() const;
+    QString _logPath() const;
+
+    QPixmap *pBackground = nullptr;
+    QLabel *titleLabel = nullptr;
+    EventLogModel *logModel = nullptr;
+    EventLogView *logTable = nullptr;
+    QPushButton *saveButton = nullptr;
+    QPushButton *clearButton = nullptr;
+
+    // The file is read only up to where it ended when loading began: later events reach
+    // the page through the queue, so none shows twice.
+    QFile logFile;
+    qint64 nLogEnd = 0;
+    QByteArray pendingLine; // the start of a line whose end is not read yet
+    bool bLineCut = false;  // the pending line passed the length kept of a line
+    int nFileRows = 0;
+    bool bAppendWaiting = false; // a refresh came while the file was still read
+    int nResizeNext = -1;        // first row still to be sized, -1 for none
+    QTimer *stepTimer = nullptr;
 };

@@ -21,17 +21,17 @@ struct Record {
     QString szArgument;
 };
 
-// A line is recognised by its first characters, compared without regard to case; the
-// value is what follows the first "=" without surrounding blanks (the whole line when it
-// has none).
+// A line is recognised by its first characters, compared with regard to case; the value
+// is what follows the first "=" without surrounding blanks (the whole line when it has
+// none).
 Key _parseLine(const QString &szLine, QString &szValue)
 {
     Key key = Key::None;
-    if (szLine.startsWith(QLatin1String("ControllerSN"), Qt::CaseInsensitive))
+    if (szLine.startsWith(QLatin1String("ControllerSN")))
         key = Key::Serial;
-    else if (szLine.startsWith(QLatin1String("BackupAPPath"), Qt::CaseInsensitive))
+    else if (szLine.startsWith(QLatin1String("BackupAPPath")))
         key = Key::Path;
-    else if (szLine.startsWith(QLatin1String("BackupAPArg"), Qt::CaseInsensitive))
+    else if (szLine.startsWith(QLatin1String("BackupAPArg")))
         key = Key::Argument;
     else
         return Key::None;
@@ -110,32 +110,35 @@ bool store(const QString &szFile, uint32_t nSerial, const QString &szPath, const
             return false;
         QTextStream stream(content);
         QString szLine;
-        bool bReading = false;  // a record of another controller waits for its argument
-        Record current;
+        // Every record of another controller is kept, also one cut short before its
+        // argument line: it reads back with what it has. Later duplicates of this
+        // controller's record would override the new values on reading; they go.
+        qsizetype nOther = -1;   // index of the other controller's record being read
+        bool bComplete = false;  // its argument line has been read
         while (stream.readLineInto(&szLine)) {
             QString szValue;
             switch (_parseLine(szLine, szValue)) {
-            case Key::Serial:
-                // A record that never got its argument line is dropped.
-                current = Record{_serial(szValue), {}, {}};
-                bReading = bFound || current.nSerial != nSerial;
-                if (!bReading) {
+            case Key::Serial: {
+                const uint32_t nRecordSerial = _serial(szValue);
+                nOther = -1;
+                bComplete = false;
+                if (nRecordSerial != nSerial) {
+                    nOther = records.size();
+                    records.append({nRecordSerial, {}, {}});
+                } else if (!bFound) {
                     records.append({nSerial, szPath, szArgument});
                     bFound = true;
                 }
                 break;
+            }
             case Key::Path:
-                if (bReading)
-                    current.szPath = szValue;
+                if (nOther >= 0 && !bComplete)
+                    records[nOther].szPath = szValue;
                 break;
             case Key::Argument:
-                // A later duplicate of this controller's record would override the new
-                // values on reading; it goes.
-                if (bReading && current.nSerial != nSerial) {
-                    current.szArgument = szValue;
-                    records.append(current);
-                }
-                bReading = false;
+                if (nOther >= 0 && !bComplete)
+                    records[nOther].szArgument = szValue;
+                bComplete = true;
                 break;
             case Key::None:
                 break;

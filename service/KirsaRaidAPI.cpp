@@ -566,6 +566,11 @@ bool CKirsaRaidAPI::IdentifyPort(bool bStart, uchar nController, const uchar *po
     return IdentifyDisk(bStart ? KV900_IDENTIFY_START : KV900_IDENTIFY_STOP, nController, ports, n) != 0;
 }
 
+bool CKirsaRaidAPI::RestoreIdentifiedPorts(uchar nSavedController, uchar nController)
+{
+    return IdentifyDiskRestore(nSavedController, nController) != 0;
+}
+
 int CKirsaRaidAPI::UpdateFirmware(uchar nController, uchar mode, uint32_t size, uchar *image)
 {
     return FirmwareUpdate(nController, mode, size, image);

@@ -88,6 +88,9 @@ public:
     bool ChangePasswordForSpecificRaid(uchar nController, uchar nRaidPort, const uchar *password);
     bool GetControllerFirmwareInfo(uchar nController, FIRMWARE_INFO *info);
     bool IdentifyPort(bool bStart, uchar nController, const uchar *ports, uchar n);
+    // The lights saved by the start on nSavedController, written to the enclosure now at
+    // nController (the same enclosure, after a re-discovery moved it).
+    bool RestoreIdentifiedPorts(uchar nSavedController, uchar nController);
     int UpdateFirmware(uchar nController, uchar mode, uint32_t size, uchar *image);
     int FirmwareUpdateProgressPercentage(uchar nController);
 
@@ -100,6 +103,12 @@ public:
                                  uint32_t size[2], uint32_t start[2], uchar owner[2], uchar slot[2]);
     uint32_t GetDiskActualCapacity(const KV900_CONTROLLER_INFO *info, uchar disk, int *pageMask,
                                    uchar owner[2]);
+    // Where a member of a new RAID may lie on `disk`: the page that is free, its start
+    // and the whole area, without the reserved unit. False when the disk cannot take a
+    // member: 32 units or less free, both pages taken, a page it cannot account for, or
+    // an area under 33 units.
+    bool GetNewMemberArea(const KV900_CONTROLLER_INFO *info, uchar disk, uchar *page, uint32_t *start,
+                          uint32_t *size);
     uint32_t CalculateRaidCapacity(const RAID_VOLUME *volume);
     bool CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info, int level, RAID_VOLUME *out);
     uchar GetSupportedRaidTypeFromBondingOption(uchar nController, uchar *levels);

@@ -71,7 +71,9 @@ enum {
     EV_CONTROLLER_CHANGED = 23,
     EV_VOLTAGE_ABNORMAL = 25,
     EV_FAN_ABNORMAL = 26,
-    EV_TEMPERATURE_ABNORMAL = 27
+    EV_TEMPERATURE_ABNORMAL = 27,
+    // A notification mail could not be sent; logged, never mailed.
+    EV_MAIL_FAILED = 28
 };
 
 // No current RAID; also the "not applicable" byte of an item key.
@@ -106,7 +108,7 @@ enum MailEvent {
     MAIL_RAID_BROKEN = 0,
     MAIL_REBUILD_FAILS,
     MAIL_DATA_RW_FAILS,
-    MAIL_RAID_DEGRADED,
+    MAIL_RAID_DEGRADE,
     MAIL_TEMPERATURE,
     MAIL_VOLTAGE,
     MAIL_FAN_SPEED,

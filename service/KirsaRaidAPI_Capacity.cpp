@@ -5,6 +5,7 @@
 #include "service/KirsaRaidAPI.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -66,7 +67,12 @@ int CKirsaRaidAPI::GetCapacityInGB(bool bSectors, uint64_t value, QString &text)
 {
     const float fValue = static_cast<float>(value);
     const float fGB = bSectors ? fValue * 0x1p-21f : fValue * (1.0f / 32.0f);
-    text = QString::asprintf("%.2f GB", static_cast<double>(fGB));
+    // Rounded as printf rounds (an exact tie goes to the even digit) and always with a
+    // decimal point, whatever the locale.
+    char szNumber[64];
+    const std::to_chars_result result =
+        std::to_chars(szNumber, szNumber + sizeof(szNumber), static_cast<double>(fGB), std::chars_format::fixed, 2);
+    text = QString::fromLatin1(szNumber, result.ptr - szNumber) + QStringLiteral(" GB");
     return int(text.length());
 }
 
@@ -114,11 +120,61 @@ uchar CKirsaRaidAPI::GetAvailFreeDisks(const KV900_CONTROLLER_INFO *info, DISK_S
         return 0;
     DISK_SPACE space;
     std::memset(&space, 0, sizeof(space));
-    const uchar nCount = std::min<uchar>(
+    const uchar nListed = std::min<uchar>(
         GetAvailableFreeDisks(&info->ctrlRecord, info->firmwareInfo.nBondingOption, &space), KV900_MAX_PORTS);
+    // Only disks that can really take a member: the chip's list trusts page marks that
+    // the free-space count here rejects.
+    DISK_SPACE kept;
+    std::memset(&kept, 0, sizeof(kept));
+    uchar nCount = 0;
+    for (uchar i = 0; i < nListed; ++i) {
+        const uchar port = space.diskPort[i];
+        if (port >= KV900_MAX_PORTS || !GetNewMemberArea(info, port, nullptr, nullptr, nullptr))
+            continue;
+        kept.diskPort[nCount] = port;
+        kept.pageBits[nCount] = space.pageBits[i];
+        kept.freeCapacity[nCount] = space.freeCapacity[i];
+        ++nCount;
+    }
     if (out)
-        *out = space;
+        *out = kept;
     return nCount;
+}
+
+bool CKirsaRaidAPI::GetNewMemberArea(const KV900_CONTROLLER_INFO *info, uchar disk, uchar *page, uint32_t *start,
+                                     uint32_t *size)
+{
+    if (!info || disk >= KV900_MAX_PORTS)
+        return false;
+    uchar nMask = 0;
+    uint32_t sizes[2];
+    uint32_t starts[2];
+    const uint32_t nFree = GetDiskFreeCapacity(info, disk, &nMask, sizes, starts, nullptr, nullptr);
+    if (nFree <= KV900_MIN_FREE_UNITS || nMask == 3)
+        return false;
+    const uint64_t nCapacity = info->ctrlRecord.sataPort[disk].nCapacity;
+    uchar nPage = 0;
+    uint64_t nStart = 0;
+    uint64_t nSize = 0;
+    if (nMask == 0) {
+        nSize = nCapacity - 1;
+    } else if (nMask == 1) {
+        // Right behind the page-0 area, wherever that area starts.
+        nPage = 1;
+        nStart = uint64_t(starts[0]) + sizes[0];
+        nSize = nCapacity > nStart + 1 ? nCapacity - nStart - 1 : 0;
+    } else {
+        nSize = starts[1];
+    }
+    if (nSize <= KV900_MIN_FREE_UNITS)
+        return false;
+    if (page)
+        *page = nPage;
+    if (start)
+        *start = uint32_t(nStart);
+    if (size)
+        *size = uint32_t(nSize);
+    return true;
 }
 
 // The RAID slot that owns a spare page: the first usable RAID with the same name and serial.

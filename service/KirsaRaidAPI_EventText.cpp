@@ -115,6 +115,14 @@ void CKirsaRaidAPI::TranslateEventMessage(const EVENTLOG_DATA *eventData, QStrin
         translated = english;
         return;
     }
+    if (nCode == EV_MAIL_FAILED) {
+        // The reason travels in the RAID text.
+        const QString szReason = eventData->strRaid == QLatin1String("NULL") ? QString() : eventData->strRaid;
+        const char *szText = QT_TRANSLATE_NOOP("CKirsaRaidAPI", "The notification mail could not be sent: %1");
+        english = QString::fromLatin1(szText).arg(szReason);
+        translated = QCoreApplication::translate(kContext, szText).arg(szReason);
+        return;
+    }
     const Recipe recipe = RecipeFor(nCode);
     if (recipe.format == kNone)
         return;

@@ -9,11 +9,17 @@ bool CKirsaRaidAPI::IsAPRunning(bool bWrite)
     const QString szHeartbeat = GetCurrentAPPath() + QStringLiteral("/Cfg.kirsa");
     if (bWrite)
         return singleinstance::writeHeartbeat(szHeartbeat, singleinstance::now());
-    if (singleinstance::isHeartbeatFresh(szHeartbeat, singleinstance::now()))
+    // The lock decides; the stamp outlives the instance that wrote it, by up to two seconds
+    // after a clean quit and for good after a crash.
+    switch (singleinstance::acquireInstanceLock(szHeartbeat + QStringLiteral(".lock"))) {
+    case singleinstance::LockOutcome::Taken:
+        return false;
+    case singleinstance::LockOutcome::HeldByOther:
         return true;
-    // The stamp is stale or absent; the lock tells whether another instance is just
-    // starting or has stopped stamping without quitting.
-    return !singleinstance::acquireInstanceLock(szHeartbeat + QStringLiteral(".lock"));
+    case singleinstance::LockOutcome::Unavailable:
+        break;
+    }
+    return singleinstance::isHeartbeatFresh(szHeartbeat, singleinstance::now());
 }
 
 bool CKirsaRaidAPI::AccessButtonBackupSettings(bool bWrite, BUTTONBACKUP_SETTING *setting)

@@ -22,11 +22,11 @@ Clock st_clock;
 std::unique_ptr<QLockFile> st_instanceLock;
 QString st_szInstanceLockFile;
 
-// A key is recognised by its first characters, compared without regard to case; the
-// value is what follows the first "=" without surrounding blanks.
+// A key is recognised by its first characters, compared with regard to case; the value
+// is what follows the first "=" without surrounding blanks.
 bool _matchKey(const QString &szLine, QLatin1String key, QString &szValue)
 {
-    if (!szLine.startsWith(key, Qt::CaseInsensitive))
+    if (!szLine.startsWith(key))
         return false;
     const qsizetype nEqual = szLine.indexOf(QLatin1Char('='));
     szValue = (nEqual < 0 ? szLine : szLine.mid(nEqual + 1)).trimmed();
@@ -90,19 +90,19 @@ bool isHeartbeatFresh(const QString &szFile, const QDateTime &dtNow)
     return nAgeSeconds == 0 || nAgeSeconds == 1;
 }
 
-bool acquireInstanceLock(const QString &szLockFile)
+LockOutcome acquireInstanceLock(const QString &szLockFile)
 {
     if (st_instanceLock && st_szInstanceLockFile == szLockFile)
-        return true;
+        return LockOutcome::Taken;
     auto lock = std::make_unique<QLockFile>(szLockFile);
     // Never stale by age: only a lock whose owner process is gone is taken over.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         st_instanceLock = std::move(lock);
         st_szInstanceLockFile = szLockFile;
-        return true;
+        return LockOutcome::Taken;
     }
-    return lock->error() != QLockFile::LockFailedError;
+    return lock->error() == QLockFile::LockFailedError ? LockOutcome::HeldByOther : LockOutcome::Unavailable;
 }
 
 } // namespace singleinstance

@@ -1,6 +1,7 @@
-// The single-instance rule. The running instance stamps the heartbeat file "Cfg.kirsa"
-// every second; a starting instance gives up while that stamp is fresh. An OS lock beside
-// the heartbeat closes the gap the stamp leaves (a stalled or just-started instance).
+// The single-instance rule. The running instance holds an OS lock beside the heartbeat
+// file "Cfg.kirsa" and stamps the heartbeat every second. The lock decides: a fresh stamp
+// whose lock no live process holds (a clean quit a moment ago, a crash) does not stop a
+// start. Only where no lock can be made does the stamp's freshness decide.
 #pragma once
 
 #include <QDateTime>
@@ -24,9 +25,13 @@ bool writeHeartbeat(const QString &szFile, const QDateTime &dtNow);
 // unparsable file means no stamp.
 bool isHeartbeatFresh(const QString &szFile, const QDateTime &dtNow);
 
-// Takes the lock file for the rest of the process. False only when another live process
-// holds it; a lock that cannot be created at all (read-only folder) does not stop us,
-// since the heartbeat still guards.
-bool acquireInstanceLock(const QString &szLockFile);
+enum class LockOutcome {
+    Taken,        // this process holds the lock now (or already did)
+    HeldByOther,  // another live process holds it
+    Unavailable,  // the lock file cannot be created at all (read-only folder)
+};
+// Takes the lock file for the rest of the process. A lock left by a process that is gone
+// is taken over.
+LockOutcome acquireInstanceLock(const QString &szLockFile);
 
 } // namespace singleinstance

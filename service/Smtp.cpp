@@ -404,13 +404,15 @@ void Smtp::_finish(bool bSuccess, const QString &szReason)
     step = Step::Done;
     timer.stop();
     socket->disconnect(this);
-    if (socket->state() != QAbstractSocket::UnconnectedState)
-        socket->disconnectFromHost();
-    // Report from the event loop, never from inside a socket notification, so that a
-    // receiver may open a dialog; then go, taking the socket with us.
+    // This may run inside one of the socket's own signals (an error in the middle of a TLS
+    // handshake among them), and the TLS backend goes on using its state after the signal
+    // returns: the connection is closed, the outcome reported and the client freed only
+    // from the event loop, so that a receiver may also open a dialog.
     QMetaObject::invokeMethod(
         this,
         [this, bSuccess, szReason] {
+            if (socket->state() != QAbstractSocket::UnconnectedState)
+                socket->disconnectFromHost();
             emit finished(bSuccess, szReason);
             deleteLater();
         },

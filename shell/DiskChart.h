@@ -45,6 +45,9 @@ public:
     int portID() const { return m_nPortID; }
     bool isPressSignalOn() const { return m_bPressSignal; }
 
+    // The chart row a page drew this tile's disk in, -1 for none; the tile never reads it.
+    int nChartRow = -1;
+
 signals:
     void MouseDoubleClicked(int nDiskPortID);
 

@@ -54,11 +54,18 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
     // The first sensor read waits for the device flag on the worker, never here.
     if (nControllerCount != 0) {
         const unsigned char nCount = nControllerCount;
-        deviceWorker.submit([nCount] {
-            g_KirsaRaidAPI.GetSystemInfo(nCount);
-            startup::traceStep("sensor read");
-            return 0;
-        });
+        // It may end after the information page was built: the page then shows a
+        // controller's "Advanced" cell that the missing reading had left out.
+        deviceWorker.submit(
+            [nCount] {
+                g_KirsaRaidAPI.GetSystemInfo(nCount);
+                startup::traceStep("sensor read");
+                return 0;
+            },
+            [this](int) {
+                if (raidDiskPage)
+                    raidDiskPage->slotRefreshTable();
+            });
     }
 
     setupFiles();

@@ -1,6 +1,7 @@
 #include "shell/UserPrompt.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -10,6 +11,12 @@ namespace {
 Responder &responder()
 {
     static Responder s_responder;
+    return s_responder;
+}
+
+FileResponder &fileResponder()
+{
+    static FileResponder s_responder;
     return s_responder;
 }
 
@@ -60,6 +67,39 @@ void show(QWidget *parent, const Prompt &prompt, std::function<void(QMessageBox:
             answered(box->standardButton(box->clickedButton()));
     });
     box->open();
+}
+
+void setFileResponder(FileResponder r)
+{
+    fileResponder() = std::move(r);
+}
+
+void chooseFile(QWidget *parent, const FileRequest &request, std::function<void(const QString &szPath)> chosen)
+{
+    if (fileResponder()) {
+        const FileResponder r = fileResponder();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [r, request, chosen = std::move(chosen)] {
+                const QString szPath = r(request);
+                if (chosen)
+                    chosen(szPath);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    auto *dialog = new QFileDialog(parent, request.szCaption, request.szDirectory, request.szFilter);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const bool bSave = request.mode == FileRequest::Save;
+    dialog->setAcceptMode(bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.bConfirmOverwrite);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int nResult) {
+        const QStringList szFiles = dialog->selectedFiles();
+        if (chosen)
+            chosen(nResult == QDialog::Accepted && !szFiles.isEmpty() ? szFiles.first() : QString());
+    });
+    dialog->open();
 }
 
 } // namespace userprompt

@@ -1,6 +1,7 @@
 // The one door through which the program asks the user something or tells them of a
-// refusal in a standard message box. Tests install a responder that answers instead of
-// the user, so no box ever waits for a person during a test.
+// refusal in a standard message box, or asks for a file name. Tests install responders
+// that answer instead of the user, so no box or dialog ever waits for a person during a
+// test.
 #pragma once
 
 #include <QMessageBox>
@@ -31,5 +32,26 @@ QMessageBox::StandardButton ask(QWidget *parent, const Prompt &prompt);
 // runs later in the GUI thread with the button pressed. The box deletes itself.
 void show(QWidget *parent, const Prompt &prompt,
           std::function<void(QMessageBox::StandardButton)> answered = {});
+
+// A request for a file name in the standard file dialog.
+struct FileRequest {
+    enum Mode { Open, Save };
+    Mode mode = Open;
+    QString szCaption;
+    QString szDirectory;
+    QString szFilter;
+    // Save: the dialog asks before a chosen existing file is replaced.
+    bool bConfirmOverwrite = true;
+};
+
+// Answers a file request in place of the user: the chosen path, or empty for Cancel. An
+// empty responder restores the real dialogs.
+using FileResponder = std::function<QString(const FileRequest &request)>;
+void setFileResponder(FileResponder responder);
+
+// Shows the file dialog without waiting: the call returns at once and chosen runs later
+// in the GUI thread with the chosen path (empty when the user cancelled). The dialog
+// deletes itself.
+void chooseFile(QWidget *parent, const FileRequest &request, std::function<void(const QString &szPath)> chosen);
 
 } // namespace userprompt

@@ -435,6 +435,10 @@ You could NOT uncheck it and should enter the password.</translation>
         <source>Data Address Mark Errors</source>
         <translation>Data Address Mark Errors</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent: %1</source>
+        <translation>The notification mail could not be sent: %1</translation>
+    </message>
 </context>
 <context>
     <name>EmailPage</name>
@@ -485,6 +489,75 @@ You could NOT uncheck it and should enter the password.</translation>
     <message>
         <source>A new RAID is created</source>
         <translation>A new RAID is created</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogPage</name>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Issued Module</source>
+        <translation>Issued Module</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>&amp;Save To File</source>
+        <translation>&amp;Save To File</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file...</source>
+        <translation>Save the event logs to a file...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Clear</translation>
+    </message>
+    <message>
+        <source>Clear all the event logs...</source>
+        <translation>Clear all the event logs...</translation>
+    </message>
+    <message>
+        <source>No event logs!</source>
+        <translation>No event logs!</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file</source>
+        <translation>Save the event logs to a file</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>Log file</translation>
+    </message>
+    <message>
+        <source>Fail to save the event logs!</source>
+        <translation>Fail to save the event logs!</translation>
+    </message>
+    <message>
+        <source>Pressing &lt;Clear&gt; button will result in all previous event logs being deleted permanently.
+Do you want to continue it?</source>
+        <translation>Pressing &lt;Clear&gt; button will result in all previous event logs being deleted permanently.
+Do you want to continue it?</translation>
+    </message>
+    <message>
+        <source>Fail to delete the event log file!
+
+%1</source>
+        <translation>Fail to delete the event log file!
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -593,6 +666,73 @@ Please restart it yourself.</translation>
         <source>Plugged Member(s)</source>
         <translation>Plugged Member(s)</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the disk.</source>
+        <translation>Press this button to identify the disk.</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>Please press this item to browse the advanced information.</source>
+        <translation>Please press this item to browse the advanced information.</translation>
+    </message>
+    <message>
+        <source>Controller Information</source>
+        <translation>Controller Information</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the controller.</source>
+        <translation>Press this button to identify the controller.</translation>
+    </message>
+    <message>
+        <source>RAID Information</source>
+        <translation>RAID Information</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the RAID disk(s).</source>
+        <translation>Press this button to identify the RAID disk(s).</translation>
+    </message>
+    <message>
+        <source>Disk Information</source>
+        <translation>Disk Information</translation>
+    </message>
+    <message>
+        <source>No disks or RAID could be identified!</source>
+        <translation>No disks or RAID could be identified!</translation>
+    </message>
+    <message>
+        <source>No disks or RAID!</source>
+        <translation>No disks or RAID!</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>Attribute Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>Worst</translation>
+    </message>
 </context>
 <context>
     <name>Smtp</name>
@@ -639,6 +779,33 @@ Please restart it yourself.</translation>
         <translation>Unexpected reply from SMTP server:
 
 </translation>
+    </message>
+</context>
+<context>
+    <name>SystemInfoWindow</name>
+    <message>
+        <source>No System Information</source>
+        <translation>No System Information</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>Abnormal</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Fan Speed</source>
+        <translation>Fan Speed</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Voltage</translation>
     </message>
 </context>
 </TS>

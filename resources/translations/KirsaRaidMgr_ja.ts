@@ -435,6 +435,10 @@ You could NOT uncheck it and should enter the password.</source>
         <source>Data Address Mark Errors</source>
         <translation>データ アドレス マーク エラー</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent: %1</source>
+        <translation>通知メールを送信できませんでした: %1</translation>
+    </message>
 </context>
 <context>
     <name>EmailPage</name>
@@ -485,6 +489,75 @@ You could NOT uncheck it and should enter the password.</source>
     <message>
         <source>A new RAID is created</source>
         <translation>新しい RAID の作成</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogPage</name>
+    <message>
+        <source>No.</source>
+        <translation>番号</translation>
+    </message>
+    <message>
+        <source>Issued Module</source>
+        <translation>発生モジュール</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日時</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>メッセージ</translation>
+    </message>
+    <message>
+        <source>&amp;Save To File</source>
+        <translation>ファイルに保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file...</source>
+        <translation>イベントログをファイルに保存します...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>クリア(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Clear all the event logs...</source>
+        <translation>すべてのイベントログを消去します...</translation>
+    </message>
+    <message>
+        <source>No event logs!</source>
+        <translation>イベントログがありません!</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file</source>
+        <translation>イベントログをファイルに保存</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>ログファイル</translation>
+    </message>
+    <message>
+        <source>Fail to save the event logs!</source>
+        <translation>イベントログを保存できませんでした!</translation>
+    </message>
+    <message>
+        <source>Pressing &lt;Clear&gt; button will result in all previous event logs being deleted permanently.
+Do you want to continue it?</source>
+        <translation>&lt;クリア&gt; ボタンを押すと、これまでのイベントログはすべて完全に削除されます。
+続行しますか?</translation>
+    </message>
+    <message>
+        <source>Fail to delete the event log file!
+
+%1</source>
+        <translation>イベントログファイルを削除できませんでした!
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -593,6 +666,73 @@ Please restart it yourself.</source>
         <source>Plugged Member(s)</source>
         <translation>接続中のメンバー</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the disk.</source>
+        <translation>このボタンを押すとディスクを識別します。</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>詳細</translation>
+    </message>
+    <message>
+        <source>Please press this item to browse the advanced information.</source>
+        <translation>この項目を押すと詳細情報を表示します。</translation>
+    </message>
+    <message>
+        <source>Controller Information</source>
+        <translation>コントローラー情報</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the controller.</source>
+        <translation>このボタンを押すとコントローラーを識別します。</translation>
+    </message>
+    <message>
+        <source>RAID Information</source>
+        <translation>RAID 情報</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the RAID disk(s).</source>
+        <translation>このボタンを押すと RAID のディスクを識別します。</translation>
+    </message>
+    <message>
+        <source>Disk Information</source>
+        <translation>ディスク情報</translation>
+    </message>
+    <message>
+        <source>No disks or RAID could be identified!</source>
+        <translation>識別できるディスクまたは RAID がありません！</translation>
+    </message>
+    <message>
+        <source>No disks or RAID!</source>
+        <translation>ディスクまたは RAID がありません！</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>属性名</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>現在値</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>しきい値</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最低値</translation>
+    </message>
 </context>
 <context>
     <name>Smtp</name>
@@ -639,6 +779,33 @@ Please restart it yourself.</source>
         <translation>SMTP サーバーから予期しない応答がありました:
 
 </translation>
+    </message>
+</context>
+<context>
+    <name>SystemInfoWindow</name>
+    <message>
+        <source>No System Information</source>
+        <translation>システム情報がありません</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>異常</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>Fan Speed</source>
+        <translation>ファン回転数</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>電圧</translation>
     </message>
 </context>
 </TS>

@@ -435,6 +435,10 @@ You could NOT uncheck it and should enter the password.</source>
         <source>Data Address Mark Errors</source>
         <translation>数据地址标记错误</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent: %1</source>
+        <translation>无法发送通知邮件: %1</translation>
+    </message>
 </context>
 <context>
     <name>EmailPage</name>
@@ -485,6 +489,75 @@ You could NOT uncheck it and should enter the password.</source>
     <message>
         <source>A new RAID is created</source>
         <translation>新 RAID 已创建</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogPage</name>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Issued Module</source>
+        <translation>发生模块</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>&amp;Save To File</source>
+        <translation>保存到文件(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file...</source>
+        <translation>将事件日志保存到文件...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>清除(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Clear all the event logs...</source>
+        <translation>清除所有事件日志...</translation>
+    </message>
+    <message>
+        <source>No event logs!</source>
+        <translation>没有事件日志!</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file</source>
+        <translation>将事件日志保存到文件</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>日志文件</translation>
+    </message>
+    <message>
+        <source>Fail to save the event logs!</source>
+        <translation>无法保存事件日志!</translation>
+    </message>
+    <message>
+        <source>Pressing &lt;Clear&gt; button will result in all previous event logs being deleted permanently.
+Do you want to continue it?</source>
+        <translation>按下 &lt;清除&gt; 按钮将永久删除以前的所有事件日志。
+是否继续?</translation>
+    </message>
+    <message>
+        <source>Fail to delete the event log file!
+
+%1</source>
+        <translation>无法删除事件日志文件!
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -593,6 +666,73 @@ Please restart it yourself.</source>
         <source>Plugged Member(s)</source>
         <translation>已插入的成员</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the disk.</source>
+        <translation>按此按钮识别磁盘。</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>Please press this item to browse the advanced information.</source>
+        <translation>请按此项浏览高级信息。</translation>
+    </message>
+    <message>
+        <source>Controller Information</source>
+        <translation>控制器信息</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the controller.</source>
+        <translation>按此按钮识别控制器。</translation>
+    </message>
+    <message>
+        <source>RAID Information</source>
+        <translation>RAID 信息</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the RAID disk(s).</source>
+        <translation>按此按钮识别 RAID 磁盘。</translation>
+    </message>
+    <message>
+        <source>Disk Information</source>
+        <translation>磁盘信息</translation>
+    </message>
+    <message>
+        <source>No disks or RAID could be identified!</source>
+        <translation>没有可识别的磁盘或 RAID！</translation>
+    </message>
+    <message>
+        <source>No disks or RAID!</source>
+        <translation>没有磁盘或 RAID！</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>属性名称</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>当前值</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最差值</translation>
+    </message>
 </context>
 <context>
     <name>Smtp</name>
@@ -639,6 +779,33 @@ Please restart it yourself.</source>
         <translation>SMTP 服务器返回了意外的应答：
 
 </translation>
+    </message>
+</context>
+<context>
+    <name>SystemInfoWindow</name>
+    <message>
+        <source>No System Information</source>
+        <translation>无系统信息</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>异常</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>Fan Speed</source>
+        <translation>风扇转速</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>电压</translation>
     </message>
 </context>
 </TS>

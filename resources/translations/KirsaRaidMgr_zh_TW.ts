@@ -435,6 +435,10 @@ You could NOT uncheck it and should enter the password.</source>
         <source>Data Address Mark Errors</source>
         <translation>資料位址標記錯誤</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent: %1</source>
+        <translation>無法傳送通知郵件: %1</translation>
+    </message>
 </context>
 <context>
     <name>EmailPage</name>
@@ -485,6 +489,75 @@ You could NOT uncheck it and should enter the password.</source>
     <message>
         <source>A new RAID is created</source>
         <translation>新 RAID 已建立</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogPage</name>
+    <message>
+        <source>No.</source>
+        <translation>序號</translation>
+    </message>
+    <message>
+        <source>Issued Module</source>
+        <translation>發生模組</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>類型</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>訊息</translation>
+    </message>
+    <message>
+        <source>&amp;Save To File</source>
+        <translation>儲存至檔案(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file...</source>
+        <translation>將事件記錄儲存至檔案...</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>清除(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Clear all the event logs...</source>
+        <translation>清除所有事件記錄...</translation>
+    </message>
+    <message>
+        <source>No event logs!</source>
+        <translation>沒有事件記錄!</translation>
+    </message>
+    <message>
+        <source>Save the event logs to a file</source>
+        <translation>將事件記錄儲存至檔案</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>記錄檔</translation>
+    </message>
+    <message>
+        <source>Fail to save the event logs!</source>
+        <translation>無法儲存事件記錄!</translation>
+    </message>
+    <message>
+        <source>Pressing &lt;Clear&gt; button will result in all previous event logs being deleted permanently.
+Do you want to continue it?</source>
+        <translation>按下 &lt;清除&gt; 按鈕將永久刪除先前的所有事件記錄。
+是否繼續?</translation>
+    </message>
+    <message>
+        <source>Fail to delete the event log file!
+
+%1</source>
+        <translation>無法刪除事件記錄檔!
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -593,6 +666,73 @@ Please restart it yourself.</source>
         <source>Plugged Member(s)</source>
         <translation>已插入的成員</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>資訊</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the disk.</source>
+        <translation>按此按鈕識別磁碟。</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>進階</translation>
+    </message>
+    <message>
+        <source>Please press this item to browse the advanced information.</source>
+        <translation>請按此項瀏覽進階資訊。</translation>
+    </message>
+    <message>
+        <source>Controller Information</source>
+        <translation>控制器資訊</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the controller.</source>
+        <translation>按此按鈕識別控制器。</translation>
+    </message>
+    <message>
+        <source>RAID Information</source>
+        <translation>RAID 資訊</translation>
+    </message>
+    <message>
+        <source>Press this button to identify the RAID disk(s).</source>
+        <translation>按此按鈕識別 RAID 磁碟。</translation>
+    </message>
+    <message>
+        <source>Disk Information</source>
+        <translation>磁碟資訊</translation>
+    </message>
+    <message>
+        <source>No disks or RAID could be identified!</source>
+        <translation>沒有可識別的磁碟或 RAID！</translation>
+    </message>
+    <message>
+        <source>No disks or RAID!</source>
+        <translation>沒有磁碟或 RAID！</translation>
+    </message>
+</context>
+<context>
+    <name>SmartInfoWindow</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Attribute Name</source>
+        <translation>屬性名稱</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>目前值</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>臨界值</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最差值</translation>
+    </message>
 </context>
 <context>
     <name>Smtp</name>
@@ -639,6 +779,33 @@ Please restart it yourself.</source>
         <translation>SMTP 伺服器傳回非預期的回應：
 
 </translation>
+    </message>
+</context>
+<context>
+    <name>SystemInfoWindow</name>
+    <message>
+        <source>No System Information</source>
+        <translation>無系統資訊</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>異常</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>溫度</translation>
+    </message>
+    <message>
+        <source>Fan Speed</source>
+        <translation>風扇轉速</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>電壓</translation>
     </message>
 </context>
 </TS>

@@ -397,6 +397,56 @@ private slots:
         QCOMPARE(GetAvailableFreeDisks(c.get(), nCapabilities, nullptr), count);
     }
 
+    // Every marked page is taken or the disk is not offered: a spare on page 1 beside a
+    // member on page 0 leaves no page free; a spare on page 1 alone leaves page 0; a
+    // member mark its RAID does not confirm hides bounds we cannot know.
+    void freeDiskListCountsEveryMarkedPage_data()
+    {
+        QTest::addColumn<int>("nCase");
+        QTest::addColumn<bool>("bListed");
+        QTest::addColumn<uint>("nMask");
+        QTest::addColumn<uint>("nFree");
+        QTest::newRow("member page 0, spare page 1") << 0 << false << 0u << 0u;
+        QTest::newRow("spare page 1 only") << 1 << true << 2u << 700u;
+        QTest::newRow("unconfirmed member mark on page 1") << 2 << false << 0u << 0u;
+        QTest::newRow("single-disk volume on page 0") << 3 << true << 0u << 1000u;
+    }
+
+    void freeDiskListCountsEveryMarkedPage()
+    {
+        QFETCH(int, nCase);
+        QFETCH(bool, bListed);
+        QFETCH(uint, nMask);
+        QFETCH(uint, nFree);
+        auto c = freeDisks({}, 0);
+        SATA_PORT &d = c->sataPort[0];
+        d.nState = 2;
+        d.nCapacity = 1000;
+        if (nCase == 0)
+            memberPage(*c, 0, 0, 0, 0, 400);
+        if (nCase <= 1) {
+            d.nPage1Type = 3;
+            d.nPage1Start = 500;
+            d.nPage1Size = 300;
+        }
+        if (nCase == 2) {
+            d.nPage1Type = 2;
+            d.nPage1Raid = 1; // slot 1 holds no RAID
+        }
+        if (nCase == 3) {
+            d.nPage0Type = 2;
+            d.nPage0Raid = 2;
+            c->raidPort[2].nType = 0x81;
+            c->raidPort[2].nMemberCount = 1;
+        }
+        DISK_SPACE space{};
+        QCOMPARE(GetAvailableFreeDisks(c.get(), KV900_CAP_TWO_PAGES, &space), uint8_t(bListed ? 1 : 0));
+        if (bListed) {
+            QCOMPARE(uint(space.pageBits[0]), nMask);
+            QCOMPARE(uint(packed::val(space.freeCapacity[0])), nFree);
+        }
+    }
+
     void configurationBlocks_data()
     {
         QTest::addColumn<int>("nCase");

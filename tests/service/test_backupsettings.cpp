@@ -69,9 +69,13 @@ void TestBackupSettings::read_data()
     QTest::newRow("absent controller") << kTwoRecords << 300u << "" << "";
     QTest::newRow("later record wins")
         << kTwoRecords + "ControllerSN=100\nBackupAPPath=/opt/c\nBackupAPArg=\n\n" << 100u << "/opt/c" << "";
-    QTest::newRow("keys in any case, blanks trimmed, CR LF")
-        << QByteArray("controllersn = 7\r\nBACKUPAPPATH=  /my dir/run.sh  \r\nbackupaparg= --now \r\n") << 7u
+    QTest::newRow("blanks trimmed, CR LF")
+        << QByteArray("ControllerSN = 7\r\nBackupAPPath=  /my dir/run.sh  \r\nBackupAPArg= --now \r\n") << 7u
         << "/my dir/run.sh" << "--now";
+    QTest::newRow("keys in another case are no keys")
+        << QByteArray("ControllerSN=7\nBACKUPAPPATH=/upper\nbackupaparg=lower\nBackupAPPath=/p\nBackupAPArg=a\n"
+                      "controllersn=8\nBackupAPPath=/q\n")
+        << 7u << "/p" << "a";
     QTest::newRow("unparsable serial counts as 0")
         << QByteArray("ControllerSN=abc\nBackupAPPath=/z\nBackupAPArg=0\n") << 0u << "/z" << "0";
     QTest::newRow("value keeps later '='")
@@ -111,9 +115,26 @@ void TestBackupSettings::store_data()
         << kTwoRecords + "ControllerSN=100\nBackupAPPath=/old\nBackupAPArg=1\n\n" << 100u
         << QByteArray("ControllerSN=100\nBackupAPPath=/new\nBackupAPArg=--go\n\n"
                       "ControllerSN=200\nBackupAPPath=/opt/b\nBackupAPArg=-y\n\n");
-    QTest::newRow("record cut off at the end is dropped")
+    // A record without its argument line reads back with what it has; storing another
+    // controller's settings keeps it, wherever it stands.
+    QTest::newRow("record cut off at the end is kept")
         << kTwoRecords + "ControllerSN=400\nBackupAPPath=/cut\n" << 300u
-        << kTwoRecords + "ControllerSN=300\nBackupAPPath=/new\nBackupAPArg=--go\n\n";
+        << kTwoRecords + "ControllerSN=400\nBackupAPPath=/cut\nBackupAPArg=\n\n"
+                         "ControllerSN=300\nBackupAPPath=/new\nBackupAPArg=--go\n\n";
+    QTest::newRow("records without argument lines before ours are kept")
+        << QByteArray("ControllerSN=400\nBackupAPPath=/cut\n\nControllerSN=500\n") + kTwoRecords << 200u
+        << QByteArray("ControllerSN=400\nBackupAPPath=/cut\nBackupAPArg=\n\n"
+                      "ControllerSN=500\nBackupAPPath=\nBackupAPArg=\n\n"
+                      "ControllerSN=100\nBackupAPPath=/opt/a\nBackupAPArg=-x\n\n"
+                      "ControllerSN=200\nBackupAPPath=/new\nBackupAPArg=--go\n\n");
+    QTest::newRow("lines after the argument line do not change the record")
+        << QByteArray("ControllerSN=400\nBackupAPPath=/p\nBackupAPArg=a\nBackupAPPath=/late\n") << 300u
+        << QByteArray("ControllerSN=400\nBackupAPPath=/p\nBackupAPArg=a\n\n"
+                      "ControllerSN=300\nBackupAPPath=/new\nBackupAPArg=--go\n\n");
+    QTest::newRow("keys in another case are no keys")
+        << QByteArray("ControllerSN=200\nBackupAPPath=/b\nBACKUPAPPATH=/upper\nBackupAPArg=-y\n") << 100u
+        << QByteArray("ControllerSN=200\nBackupAPPath=/b\nBackupAPArg=-y\n\n"
+                      "ControllerSN=100\nBackupAPPath=/new\nBackupAPArg=--go\n\n");
     QByteArray eleven;
     for (int n = 1; n <= 11; ++n)
         eleven += "ControllerSN=" + QByteArray::number(n) + "\nBackupAPPath=/p\nBackupAPArg=a\n\n";

@@ -25,6 +25,16 @@ private slots:
         QTest::newRow("nothing") << false << 0ULL << "0.00 GB";
         // Single precision: above 2^24 the low bits are gone before the division.
         QTest::newRow("2^24 + 1 units") << false << 16777217ULL << "524288.00 GB";
+        // Exact ties in the third decimal round to the even digit, as printf rounds them.
+        QTest::newRow("tie 4 units") << false << 4ULL << "0.12 GB";
+        QTest::newRow("tie 12 units") << false << 12ULL << "0.38 GB";
+        QTest::newRow("tie 20 units") << false << 20ULL << "0.62 GB";
+        QTest::newRow("tie 28 units") << false << 28ULL << "0.88 GB";
+        QTest::newRow("tie 36 units") << false << 36ULL << "1.12 GB";
+        QTest::newRow("tie 1000004 units") << false << 1000004ULL << "31250.12 GB";
+        QTest::newRow("tie 262144 sectors") << true << 262144ULL << "0.12 GB";
+        QTest::newRow("tie 1310720 sectors") << true << 1310720ULL << "0.62 GB";
+        QTest::newRow("near tie 1 unit") << false << 1ULL << "0.03 GB";
     }
 
     void capacityText()
@@ -164,6 +174,71 @@ private slots:
         QCOMPARE(api->GetDiskFreeCapacity(info.get(), 5, nullptr, nullptr, nullptr, owner, nullptr), 0u);
         QCOMPARE(int(owner[0]), 255);
         QCOMPARE(api->GetDiskActualCapacity(info.get(), 5, nullptr, nullptr), 0u);
+    }
+
+    // Where a new member may go on one disk of 2000 units, and whether the disk is
+    // offered at all: behind page 0 wherever page 0 starts, in front of page 1 with no
+    // unit held back, nowhere when a spare or an unconfirmed page leaves no room.
+    void newMemberArea_data()
+    {
+        QTest::addColumn<int>("nLayout");
+        QTest::addColumn<bool>("bOffered");
+        QTest::addColumn<int>("nPage");
+        QTest::addColumn<uint>("nStart");
+        QTest::addColumn<uint>("nSize");
+        QTest::newRow("free") << 0 << true << 0 << 0u << 1999u;
+        QTest::newRow("page 0 in use") << 1 << true << 1 << 500u << 1499u;
+        QTest::newRow("page 0 in use from 100") << 2 << true << 1 << 600u << 1399u;
+        QTest::newRow("page 1 only") << 3 << true << 0 << 0u << 500u;
+        QTest::newRow("page 1 only from 5") << 4 << false << 0 << 0u << 0u;
+        QTest::newRow("member page 0 and spare page 1") << 5 << false << 0 << 0u << 0u;
+        QTest::newRow("page whose member is absent") << 6 << false << 0 << 0u << 0u;
+        QTest::newRow("33 units behind page 0") << 7 << true << 1 << 1966u << 33u;
+        QTest::newRow("32 units behind page 0") << 8 << false << 0 << 0u << 0u;
+    }
+
+    void newMemberArea()
+    {
+        QFETCH(int, nLayout);
+        QFETCH(bool, bOffered);
+        QFETCH(int, nPage);
+        QFETCH(uint, nStart);
+        QFETCH(uint, nSize);
+        auto info = Controller();
+        info->firmwareInfo.nBondingOption = 0x0F | KV900_CAP_TWO_PAGES;
+        fixture::Raid(*info, 0, KV900_RAID_TYPE_RAID, 2);
+        switch (nLayout) {
+        case 0: fixture::FreeDisk(*info, 0, 2000); break;
+        case 1: fixture::MemberArea(*info, 0, 2000, 0, 0, 0, 0, 500); break;
+        case 2: fixture::MemberArea(*info, 0, 2000, 0, 0, 0, 100, 500); break;
+        case 3: fixture::MemberArea(*info, 0, 2000, 1, 0, 0, 500, 700); break;
+        case 4: fixture::MemberArea(*info, 0, 2000, 1, 0, 0, 5, 700); break;
+        case 5: {
+            fixture::MemberArea(*info, 0, 2000, 0, 0, 0, 0, 500);
+            SATA_PORT &disk = info->ctrlRecord.sataPort[0];
+            disk.nPage1Type = KV900_PAGE_SPARE;
+            disk.nPage1Start = 500;
+            disk.nPage1Size = 500;
+            break;
+        }
+        case 6:
+            fixture::MemberArea(*info, 0, 2000, 0, 0, 0, 0, 500);
+            info->ctrlRecord.raidPort[0].members[0].bPresent = 0;
+            break;
+        case 7: fixture::MemberArea(*info, 0, 2000, 0, 0, 0, 0, 1966); break;
+        default: fixture::MemberArea(*info, 0, 2000, 0, 0, 0, 0, 1967); break;
+        }
+        uchar page = 9;
+        uint32_t start = 9;
+        uint32_t size = 9;
+        QCOMPARE(api->GetNewMemberArea(info.get(), 0, &page, &start, &size), bOffered);
+        DISK_SPACE space;
+        QCOMPARE(int(api->GetAvailFreeDisks(info.get(), &space)), bOffered ? 1 : 0);
+        if (!bOffered)
+            return;
+        QCOMPARE(int(page), nPage);
+        QCOMPARE(start, nStart);
+        QCOMPARE(size, nSize);
     }
 
     void oneClickRaid_data()

@@ -52,7 +52,7 @@ private slots:
     void eventsWithoutText_data()
     {
         QTest::addColumn<int>("code");
-        for (int code : {0, 13, 15, 16, 20, 23, 24, 28, -1, 1000})
+        for (int code : {0, 13, 15, 16, 20, 23, 24, 29, -1, 1000})
             QTest::newRow(qPrintable(QString::number(code))) << code;
     }
 
@@ -82,6 +82,8 @@ private slots:
                                  << "[Controller 4: 20481]\nThe voltage is abnormal. (+5V: 4650 mV, +12V: 11020 mV)";
         QTest::newRow("controller events stay English") << 1 << "NULL" << "Plug in a new RAID controller.";
         QTest::newRow("controller unplugged") << 2 << "NULL" << "Unplug the existing RAID controller.";
+        QTest::newRow("notification mail failed")
+            << 28 << "Connection refused" << "The notification mail could not be sent: Connection refused";
         QTest::newRow("names with placeholders stay as typed")
             << 9 << "R%1%2" << head + "A member disk is unplugged.\nR%1%2  is in DEGRADED state.";
     }

@@ -4,13 +4,16 @@
 #include "service/SingleInstance.h"
 #include "service/SingleInstanceThread.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 
 namespace {
@@ -89,6 +92,7 @@ private slots:
     void missingFileIsNotFresh();
     void heartbeatWrittenAsStamp();
     void serviceReadsItsOwnStamp();
+    void freeLockOutweighsAFreshStamp();
     void heartbeatThreadBeatsAfterEachPause();
     void heartbeatThreadStopsInsideItsPause();
     void secondProcessRefused_data();
@@ -125,8 +129,12 @@ void TestSingleInstance::freshness_data()
     QTest::newRow("ISO date") << QByteArray("CurrentDate=2026-12-14\nCurrentTime=12:00:00\n") << kNow << false;
     QTest::newRow("blanks around = and value")
         << QByteArray("CurrentDate  =  14.12.2026  \nCurrentTime=12:00:00\n") << kNow << true;
-    QTest::newRow("key in another case, CR LF lines")
-        << QByteArray("currentdate=14.12.2026\r\nCURRENTTIME=12:00:00\r\n") << kNow << true;
+    QTest::newRow("CR LF lines")
+        << QByteArray("CurrentDate=14.12.2026\r\nCurrentTime=12:00:00\r\n") << kNow << true;
+    QTest::newRow("keys in another case are no keys")
+        << QByteArray("currentdate=14.12.2026\nCURRENTTIME=12:00:00\n") << kNow << false;
+    QTest::newRow("a key in another case does not replace")
+        << QByteArray("CurrentDate=14.12.2026\nCurrentTime=12:00:00\ncurrentTime=11:00:00\n") << kNow << true;
     QTest::newRow("later line replaces earlier")
         << QByteArray("CurrentDate=14.12.2026\nCurrentTime=12:00:00\nCurrentTime=11:00:00\n") << kNow << false;
     QTest::newRow("unknown lines ignored")
@@ -172,19 +180,40 @@ void TestSingleInstance::heartbeatWrittenAsStamp()
 
 void TestSingleInstance::serviceReadsItsOwnStamp()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    useAppDir(dir.path());
+    // Where no lock can be made, the stamp alone decides. A folder whose path leaves room
+    // for "/Cfg.kirsa" but not for "/Cfg.kirsa.lock" within the system's path limit makes
+    // the lock fail even for root.
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString szHeartbeatName = QStringLiteral("/Cfg.kirsa");
+    const qsizetype nDirLength = PATH_MAX - 1 - szHeartbeatName.size();
+    QString szDir = top.path();
+    while (szDir.size() < nDirLength)
+        szDir += QLatin1Char('/') + QString(std::min<qsizetype>(200, nDirLength - szDir.size() - 1), QLatin1Char('d'));
+    QCOMPARE(szDir.size(), nDirLength);
+    QVERIFY(QDir().mkpath(szDir));
+    useAppDir(szDir);
     QDateTime dtClock = kNow;
     singleinstance::setClock([&dtClock] { return dtClock; });
 
     QVERIFY(g_KirsaRaidAPI.IsAPRunning(true));
-    QCOMPARE(readFile(dir.filePath(QStringLiteral("Cfg.kirsa"))),
-             QByteArray("CurrentDate=14.12.2026\nCurrentTime=12:00:00\n"));
+    QCOMPARE(readFile(szDir + szHeartbeatName), QByteArray("CurrentDate=14.12.2026\nCurrentTime=12:00:00\n"));
     dtClock = kNow.addSecs(1);
     QVERIFY(g_KirsaRaidAPI.IsAPRunning(false));
-    // Stale stamp: this process takes the lock, so it is the instance that runs.
     dtClock = kNow.addSecs(2);
+    QVERIFY(!g_KirsaRaidAPI.IsAPRunning(false));
+    QVERIFY(!QFile::exists(szDir + QStringLiteral("/Cfg.kirsa.lock")));
+}
+
+void TestSingleInstance::freeLockOutweighsAFreshStamp()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    useAppDir(dir.path());
+    singleinstance::setClock([] { return kNow; });
+    QVERIFY(g_KirsaRaidAPI.IsAPRunning(true));
+    // The stamp is this second's, but no live process holds the lock: this process takes
+    // it and is the instance that runs.
     QVERIFY(!g_KirsaRaidAPI.IsAPRunning(false));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Cfg.kirsa.lock"))));
 }
@@ -259,24 +288,32 @@ void TestSingleInstance::secondProcessRefused()
 
 void TestSingleInstance::instanceStartsAfterTheFirstEnds_data()
 {
+    QTest::addColumn<QString>("szFirstMode");
     QTest::addColumn<bool>("bCrash");
-    QTest::newRow("first quit") << false;
-    QTest::newRow("first was killed") << true;
+    QTest::newRow("first quit") << "quiet" << false;
+    QTest::newRow("first was killed") << "quiet" << true;
+    QTest::newRow("first quit, its stamp still fresh") << "beat" << false;
+    QTest::newRow("first was killed, its stamp still fresh") << "beat" << true;
 }
 
 void TestSingleInstance::instanceStartsAfterTheFirstEnds()
 {
+    QFETCH(QString, szFirstMode);
     QFETCH(bool, bCrash);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     {
-        Instance first(dir.path(), QStringLiteral("quiet"));
+        Instance first(dir.path(), szFirstMode);
         QVERIFY(first.runs());
         if (bCrash)
             first.crash();
         else
             QCOMPARE(first.exitCode(), 0);
     }
+    // The stamp of an instance that beat stays fresh for two seconds after it ended;
+    // stamp it anew so that it is surely fresh when the next one starts.
+    if (szFirstMode == QLatin1String("beat"))
+        QVERIFY(singleinstance::writeHeartbeat(dir.filePath(QStringLiteral("Cfg.kirsa")), QDateTime::currentDateTime()));
     Instance second(dir.path(), QStringLiteral("quiet"));
     QVERIFY(second.runs());
     QCOMPARE(second.exitCode(), 0);

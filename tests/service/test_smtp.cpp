@@ -15,7 +15,9 @@ namespace {
 
 // What the server does after each command line it receives (the greeting is step 0).
 // "" keeps silent, "<close>" closes the connection; a '|' in a reply splits it into two
-// writes, the second one sent from a later turn of the event loop.
+// writes, the second one sent from a later turn of the event loop. A reply that begins
+// with "<binary>" (the prefix is not sent) makes the next bytes, whatever they are (a TLS
+// hello), count as one command, recorded as "<binary>"; later bytes are ignored.
 class ScriptedServer : public QObject {
 public:
     explicit ScriptedServer(QStringList script) : szScript(std::move(script))
@@ -44,10 +46,16 @@ private:
             client->disconnectFromHost();
             return;
         }
-        if (szAction.isEmpty())
+        const QLatin1String kBinaryMark("<binary>");
+        QString szReply = szAction;
+        if (szReply.startsWith(kBinaryMark)) {
+            szReply.remove(0, kBinaryMark.size());
+            bBinary = true;
+        }
+        if (szReply.isEmpty())
             return;
-        bInData = szAction.startsWith(QLatin1String("354"));
-        const QStringList szParts = szAction.split(QLatin1Char('|'));
+        bInData = szReply.startsWith(QLatin1String("354"));
+        const QStringList szParts = szReply.split(QLatin1Char('|'));
         client->write(szParts.first().toUtf8());
         if (szParts.size() > 1) {
             QPointer<QTcpSocket> target = client;
@@ -62,6 +70,15 @@ private:
     void onData()
     {
         pending += client->readAll();
+        if (bBinary) {
+            if (!bBinarySeen) {
+                bBinarySeen = true;
+                received.append("<binary>");
+                act();
+            }
+            pending.clear();
+            return;
+        }
         for (;;) {
             if (bInData) {
                 const qsizetype nEnd = pending.indexOf("\r\n.\r\n");
@@ -87,6 +104,8 @@ private:
     qsizetype nStep = 0;
     QByteArray pending;
     bool bInData = false;
+    bool bBinary = false;
+    bool bBinarySeen = false;
 };
 
 const QDateTime kFixedDate(QDate(2026, 12, 14), QTime(13, 49, 10), QTimeZone(3600));
@@ -107,6 +126,8 @@ Outcome runClient(Smtp *client)
     }
     if (!QTest::qWaitFor([&] { return watched.isNull(); }, 5000))
         QTest::qFail("the client did not delete itself", __FILE__, __LINE__);
+    if (spy.size() != 1)
+        QTest::qFail("the client reported its outcome more than once", __FILE__, __LINE__);
     return {spy.at(0).at(0).toBool(), spy.at(0).at(1).toString()};
 }
 
@@ -129,6 +150,8 @@ private slots:
     void silentServerTimesOut();
     void unreachableServerFails();
     void noRecipientFailsAtOnce();
+    void serverThatSpeaksNoTlsFailsTheMail_data();
+    void serverThatSpeaksNoTlsFailsTheMail();
     void authOnlyWhereSafe_data();
     void authOnlyWhereSafe();
 };
@@ -339,6 +362,43 @@ void TestSmtp::noRecipientFailsAtOnce()
     QVERIFY(!outcome.bSuccess);
     QCOMPARE(outcome.szReason, QStringLiteral("No recipient address is given."));
     QVERIFY(server.received.isEmpty());
+}
+
+void TestSmtp::serverThatSpeaksNoTlsFailsTheMail_data()
+{
+    QTest::addColumn<bool>("bImplicitTls");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QList<QByteArray>>("expectedCommands");
+
+    // A middlebox or a misconfigured server answers the TLS hello in plain text.
+    const QString szNotTls = QStringLiteral("HTTP/1.0 400 Bad Request\r\nConnection: close\r\n\r\n");
+    QTest::newRow("STARTTLS accepted, then no TLS")
+        << false
+        << QStringList{"220 fake\r\n", "250-fake\r\n250 STARTTLS\r\n", "<binary>220 go ahead\r\n", szNotTls}
+        << QList<QByteArray>{"EHLO there", "STARTTLS", "<binary>"};
+    QTest::newRow("implicit TLS port, no TLS")
+        << true << QStringList{"<binary>", szNotTls} << QList<QByteArray>{"<binary>"};
+}
+
+void TestSmtp::serverThatSpeaksNoTlsFailsTheMail()
+{
+    QFETCH(bool, bImplicitTls);
+    QFETCH(QStringList, script);
+    QFETCH(QList<QByteArray>, expectedCommands);
+
+    ScriptedServer server(script);
+    Smtp::Options options = fixedOptions();
+    if (bImplicitTls)
+        options.nImplicitTlsPort = server.port();
+    auto *client = new Smtp(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("sender@example.org"),
+                            QStringLiteral("a@example.org"), QString(), QString(), QStringLiteral("S"),
+                            QStringLiteral("B"), options);
+    const Outcome outcome = runClient(client);
+    QVERIFY(!outcome.bSuccess);
+    QVERIFY2(outcome.szReason.startsWith(QStringLiteral("The secure connection to the SMTP server failed: ")),
+             qPrintable(outcome.szReason));
+    QTRY_VERIFY_WITH_TIMEOUT(server.bClientClosed, 5000);
+    QCOMPARE(server.received, expectedCommands);
 }
 
 void TestSmtp::authOnlyWhereSafe_data()

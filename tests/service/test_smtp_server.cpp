@@ -218,9 +218,9 @@ void TestSmtpServer::sendMailReportsOutcome()
     settings.nSmtpPort = server.nPort;
     settings.strSender = QStringLiteral("alarm@example.net");
     settings.strRecipients = QStringLiteral("ops@example.net");
-    settings.eventFlag[MAIL_RAID_DEGRADED] = 1;
+    settings.eventFlag[MAIL_RAID_DEGRADE] = 1;
     g_KirsaRaidAPI.SetEventForEMailNotification(&settings);
-    QCOMPARE(g_KirsaRaidAPI.mailInfo.eventFlag[MAIL_RAID_DEGRADED], 1);
+    QCOMPARE(g_KirsaRaidAPI.mailInfo.eventFlag[MAIL_RAID_DEGRADE], 1);
     QCOMPARE(g_KirsaRaidAPI.mailInfo.nSmtpPort, int(server.nPort));
 
     // Without a record the service's own settings are used.

@@ -84,6 +84,7 @@ void TestDiskChart::defaultTile()
     tile.resize(130, 60);
     QCOMPARE(tile.shape(), DiskChart::Rect);
     QCOMPARE(tile.shapeRect(), QRect(0, 0, 100, 40));
+    QCOMPARE(tile.nChartRow, -1);
     QWidget page;
     QVERIFY(!DiskChart(kBackground, &page).isWindow());
     const QImage image = render(tile);

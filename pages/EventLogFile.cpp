@@ -1,0 +1,80 @@
+#include "pages/EventLogFile.h"
+
+#include <QStringDecoder>
+
+#include <array>
+
+namespace {
+
+// The field's bytes up to its first zero byte.
+QByteArray UpToZero(const QByteArray &field)
+{
+    const qsizetype nZero = field.indexOf('\0');
+    return nZero < 0 ? field : field.left(nZero);
+}
+
+int Number(const QByteArray &field)
+{
+    bool bOk = false;
+    const int nValue = UpToZero(field).toInt(&bOk, 10);
+    return bOk ? nValue : 0;
+}
+
+bool IsUtf8(const QByteArray &line)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString szIgnored = decoder.decode(line);
+    return !decoder.hasError();
+}
+
+} // namespace
+
+EventLogLine ParseEventLogLine(const QByteArray &line)
+{
+    const bool bUtf8 = IsUtf8(line);
+    const auto text = [bUtf8](const QByteArray &field) {
+        const QByteArray bytes = UpToZero(field);
+        return bUtf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    };
+
+    // Eight separators looked for in turn; after a missing one the next search starts
+    // again at the beginning of the line.
+    std::array<qsizetype, 10> begin{};
+    std::array<qsizetype, 9> sep{};
+    for (int k = 1; k <= 8; ++k) {
+        sep[k] = line.indexOf(';', begin[k]);
+        begin[k + 1] = sep[k] < 0 ? 0 : sep[k] + 1;
+    }
+    const auto field = [&](int k) {
+        return k == 9 || sep[k] < 0 ? line.mid(begin[k]) : line.mid(begin[k], sep[k] - begin[k]);
+    };
+
+    EventLogLine result;
+    EVENTLOG_DATA &record = result.record;
+    result.szModule = text(field(1));
+    result.szDate = text(field(2));
+    result.nType = Number(field(3));
+    record.strModule = result.szModule;
+    record.nEventType = static_cast<uint8_t>(result.nType);
+    record.nCode = Number(field(4));
+    const QString szNull = QStringLiteral("NULL");
+    const QByteArray raid = UpToZero(field(5));
+    record.strRaid = sep[5] >= 0 && !raid.isEmpty() ? text(raid) : szNull;
+    const QByteArray disk = UpToZero(field(6));
+    record.strDisk = sep[6] >= 0 && !disk.isEmpty() ? text(disk) : szNull;
+    record.strController = szNull;
+    record.nController = 0;
+    const QByteArray port = UpToZero(field(7));
+    if (sep[7] >= 0 && !port.isEmpty()) {
+        record.nDisk = static_cast<uint8_t>(Number(port));
+        const QByteArray controller = UpToZero(field(8));
+        if (sep[8] >= 0 && !controller.isEmpty()) {
+            record.strController = text(controller);
+            record.nController = static_cast<uint8_t>(Number(field(9)));
+        }
+    } else {
+        // A line that ends after its disk port still yields the port.
+        record.nDisk = static_cast<uint8_t>(Number(line.mid(begin[7])));
+    }
+    return result;
+}
