@@ -1,36 +1,110 @@
-// The basic RAID configuration page: one RAID over all free disks, or all RAIDs deleted.
-// This build has the page frame and its connections; its controls come with the basic
-// configuration.
+// The basic RAID configuration page: one RAID of a chosen level over all free disks of
+// the current controller, or all its RAIDs deleted, in one step. It works on its own
+// snapshot of the service's controller table, shows the RAIDs in a table and the usable
+// disks as a chart, checks and confirms the request, hands it to the main window's
+// progress window and runs it in its worker.
 #pragma once
 
+#include "config/ConfigChart.h"
+#include "config/ConfigureRaidThread.h"
 #include "config/RaidDeleteInfo.h"
 #include "service/KirsaRaidAPI.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QWidget>
 
+#include <functional>
+
+class DiskChart;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPixmap;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QVBoxLayout;
 
 class ConfigurationPage : public QWidget {
     Q_OBJECT
 
 public:
-    // background is borrowed; only its size lays the page out.
+    static constexpr int kDeleteAllRadio = 7;
+
+    // background is borrowed; its size lays the page out.
     ConfigurationPage(QPixmap *background, unsigned char nController, QWidget *parent = nullptr);
+    explicit ConfigurationPage(QWidget *parent = nullptr);
     ~ConfigurationPage() override;
 
-    unsigned char currentController() const { return nCurController; }
+    unsigned char currentController() const { return nController; }
+    // Whether the page's worker still runs.
+    bool isConfigureRunning() const { return configureThread.isRunning(); }
+
+    int GetCheckedRadioIndex() const;
+    void RefreshUI();
+    void UpdateRaidTypeStatus(unsigned char nControllerIndex, int nCheckedLevel);
+    void UpdateRaidInfo(bool bExisting, unsigned char nControllerIndex, int nRaidLevel, bool bDeleteAll);
+    void UpdateRaidTableInfo(bool bExisting, unsigned char nControllerIndex, int nRaidLevel, bool bDeleteAll);
+    void ShowChart(bool bExisting, unsigned char nControllerIndex, int nRaidLevel, bool bDeleteAll);
 
 signals:
     // A creation (request, -1, null) or a deletion (null, RAIDs to delete, their
     // description), emitted just before the configuration starts; the records are valid
-    // during the direct call.
+    // during the direct call only.
     void showProgressMessage(RAID_VOLUME *createVolume, int nDeleteRaid, RAID_DELETEINFO *deleteRaidInfo);
+    // The worker's command failed or was refused: nothing changed on the controller.
+    void configureFailed();
 
 public slots:
-    void slotUpdateSelectedInfo(QByteArray currentItem);
+    void slotSelectRaid(bool bChecked);
+    void slotConfigureRaid();
+    void slotCancel();
     void slotRefreshGUIData();
+    void slotUpdateSelectedInfo(QByteArray currentItem);
+    void slotUpdateFinish(bool bSuccess, unsigned char nConfigureType);
+    void slotPasswordChanged(QString szPassword);
+    void slotPasswordGroupBoxTriggered(bool bChecked);
 
 private:
-    unsigned char nCurController = 0;
+    friend struct ConfigurationPageTestPeer;
+
+    void build();
+    void InitRaidType(QVBoxLayout *layout);
+    void InitChart();
+    void uncheckRadio(QRadioButton *radio);
+    void setApplyEnabled(bool bEnabled);
+    void resetPassword();
+    void warn(const QString &szText);
+    const KV900_CONTROLLER_INFO &current() const { return controllerInfo[nController]; }
+    // The plan's rows: a member row or a row with room outside the plan.
+    void drawPlannedRow(int nRow, unsigned char port, const SATA_PORT &disk);
+    // Asks the question (No the default) without waiting; Yes runs send, unless the page's
+    // data was refreshed meanwhile.
+    void confirmThen(const QString &szQuestion, std::function<void()> send);
+    void applyCreation();
+    void applyDeletion();
+    void sendCreation(const QByteArray &password);
+    void sendDeletion();
+
+    QPixmap *backgroundPixmap = nullptr;
+    QLabel *titleLabel = nullptr;
+    QRadioButton *raidTypeRadio[8] = {};
+    QTableWidget *raidTable = nullptr;
+    QPushButton *applyButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QLabel *controllerLabel = nullptr;
+    QGroupBox *passwordGroupBox = nullptr;
+    QLineEdit *passwordEdit = nullptr;
+    unsigned char nControllerCount = 0;
+    KV900_CONTROLLER_INFO controllerInfo[KV900_MAX_CONTROLLERS];
+    RAID_VOLUME newRaidVolume;
+    unsigned char nController = 0;
+    int nTableWidth = configchart::kTableWidth;
+    DiskChart *diskChart[configchart::kTiles] = {};
+    ConfigureRaidThread configureThread;
+    // Grows with every refresh and controller switch: an answer to a confirmation asked
+    // before it sends nothing.
+    unsigned int nDataGeneration = 0;
+    bool bAsking = false;
 };

@@ -22,18 +22,19 @@ constexpr uint8_t kOptionTwo = 2;
 constexpr uint8_t kOptionMemberIndex = 15;
 constexpr uint16_t kOptionEntryMark = 0xA1;
 
-bool volumeFits(const RAID_VOLUME &volume) {
-    if (volume.nMemberCount < KV900_MIN_MEMBERS || volume.nMemberCount > KV900_MAX_MEMBERS) return false;
+/* A deletion may name a single area: a mirror that has lost all but one disk. */
+bool volumeFits(const RAID_VOLUME &volume, uint8_t nMinMembers) {
+    if (volume.nMemberCount < nMinMembers || volume.nMemberCount > KV900_MAX_MEMBERS) return false;
     for (uint8_t m = 0; m < volume.nMemberCount; ++m)
         if (volume.memberPort[m] >= KV900_MAX_PORTS || volume.memberPage[m] > 1) return false;
     return true;
 }
 
-bool listFits(uint8_t count, const RAID_VOLUME *volumes) {
+bool listFits(uint8_t count, const RAID_VOLUME *volumes, uint8_t nMinMembers = KV900_MIN_MEMBERS) {
     if (count > KV900_MAX_VOLUMES) return false;
     if (count > 0 && !volumes) return false;
     for (uint8_t k = 0; k < count; ++k)
-        if (!volumeFits(volumes[k])) return false;
+        if (!volumeFits(volumes[k], nMinMembers)) return false;
     return true;
 }
 
@@ -198,7 +199,7 @@ int _BuildRaidConfigBlock(const CONTROLLER *fresh, uint8_t nFirst, const RAID_VO
     *resetMark = 0;
     bool bOk = true;
     if (mode == KV900_CONFIG_DELETE) {
-        bOk = listFits(nFirst, firstVolumes) && buildDelete(*fresh, nFirst, firstVolumes, writer, resetMark);
+        bOk = listFits(nFirst, firstVolumes, 1) && buildDelete(*fresh, nFirst, firstVolumes, writer, resetMark);
     } else if (mode == KV900_CONFIG_CREATE) {
         bOk = listFits(nFirst, firstVolumes) && listFits(nSecond, secondVolumes) &&
               buildCreate(*fresh, nFirst, firstVolumes, nSecond, secondVolumes, block, writer);

@@ -49,14 +49,13 @@ bool isArrayLevelValid(uint8_t nLevel, int nMembers)
     switch (nLevel) {
     case Raid0:
     case RaidLarge:
-        return nMembers >= 2;
+    case RaidClone:
+        return nMembers >= 2 && nMembers <= kMembers;
     case Raid1:
         return nMembers == 2 || (nMembers >= 4 && nMembers % 2 == 0);
     case Raid3:
     case Raid5:
         return nMembers >= 3;
-    case RaidClone:
-        return nMembers == 2;
     default:
         return false;
     }
@@ -65,6 +64,40 @@ bool isArrayLevelValid(uint8_t nLevel, int nMembers)
 bool sameIdentity(const DiskPage &page, const RaidState &raid)
 {
     return raid.used() && page.szRaidName == raid.szName && page.szRaidSerial == raid.szSerial;
+}
+
+// Whether the operations of one deletion volume name RAID slot nSlot by its areas.
+bool raidNamedByAreas(const ChipState &chip, int nSlot, const std::vector<MemberOp> &ops)
+{
+    const RaidState &raid = chip.raids[static_cast<size_t>(nSlot)];
+    if (raid.nType != RaidArray)
+        return false;
+    std::array<bool, kMembers> named{};
+    for (const MemberOp &op : ops) {
+        if (op.nPort >= kPorts || op.nPage > 1)
+            return false;
+        bool bKnown = false;
+        for (int m = 0; m < raid.nMemberCount && !bKnown; ++m) {
+            const RaidMemberState &member = raid.members[static_cast<size_t>(m)];
+            if (member.bPresent && !named[static_cast<size_t>(m)] && member.nPort == op.nPort &&
+                member.nPage == op.nPage && member.nStart == op.nStart && member.nSize == op.nSize) {
+                named[static_cast<size_t>(m)] = true;
+                bKnown = true;
+            }
+        }
+        if (!bKnown) {
+            const DiskState &disk = chip.disks[op.nPort];
+            const DiskPage &page = disk.pages[op.nPage];
+            bKnown = disk.nState == DiskInRaid && page.nKind == PageSpare && sameIdentity(page, raid) &&
+                     op.nStart == 0 && op.nSize == 0;
+        }
+        if (!bKnown)
+            return false;
+    }
+    for (int m = 0; m < raid.nMemberCount; ++m)
+        if (raid.members[static_cast<size_t>(m)].bPresent && !named[static_cast<size_t>(m)])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -295,21 +328,14 @@ bool RaidEngine::applyConfiguration(const uint8_t *pBlock, bool bResetMark)
         }
     }
 
-    // Deletions: each volume names an existing RAID by its member ports and pages.
+    // Deletions: each volume names an existing RAID by its areas: every present member's
+    // area (port, page, start and size) and, optionally, its spare pages (port and page,
+    // with start and size 0). An operation naming anything else matches no RAID.
     for (const auto &[nVolume, members] : deletions) {
         (void)nVolume;
         int nFound = -1;
         for (int s = 0; s < kRaidSlots && nFound < 0; ++s) {
-            const RaidState &raid = m_chip.raids[static_cast<size_t>(s)];
-            if (raid.nType != RaidArray || raid.nMemberCount != members.size())
-                continue;
-            bool bMatch = true;
-            for (const MemberOp &op : members) {
-                if (op.nMember >= raid.nMemberCount || raid.members[op.nMember].nPort != op.nPort ||
-                    raid.members[op.nMember].nPage != op.nPage)
-                    bMatch = false;
-            }
-            if (bMatch)
+            if (raidNamedByAreas(m_chip, s, members))
                 nFound = s;
         }
         if (nFound < 0)

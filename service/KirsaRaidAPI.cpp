@@ -536,6 +536,13 @@ bool CKirsaRaidAPI::IsDiskOrRaidStatusChanged(uchar nController, NOTIFICATION_GR
     return GetNotificationFlag(nController, group, hwInfo) != 0;
 }
 
+bool CKirsaRaidAPI::ReadControllerRecord(uchar nController, CONTROLLER *out)
+{
+    if (!out || nController >= KV900_MAX_CONTROLLERS)
+        return false;
+    return GetControllerInfo(nController, out) != 0;
+}
+
 bool CKirsaRaidAPI::ConfigureRaid(uchar nController, uchar nCreate, RAID_VOLUME *createVolumes, uchar nDelete,
                                   RAID_VOLUME *deleteVolumes, uchar mode)
 {

@@ -80,6 +80,9 @@ public:
     void SetNotificationFlag(bool bFlag);
     bool IsControllerChanged();
     bool GetRaidInfoForSpecificController(uchar nController, RAID_PORT *out);
+    // Reads one controller's record afresh without touching the cache; the caller holds the
+    // device-access flag.
+    bool ReadControllerRecord(uchar nController, CONTROLLER *out);
     bool GetDiskInfoForSpecificController(uchar nController, SATA_PORT *out);
     bool IsDiskOrRaidStatusChanged(uchar nController, NOTIFICATION_GROUP *group, HW_MONITOR_INFO *hwInfo);
     bool ConfigureRaid(uchar nController, uchar nCreate, RAID_VOLUME *createVolumes, uchar nDelete,
@@ -111,6 +114,13 @@ public:
                           uint32_t *size);
     uint32_t CalculateRaidCapacity(const RAID_VOLUME *volume);
     bool CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info, int level, RAID_VOLUME *out);
+    // Whether a new member area [start, start + size) on `page` of disk `port` is free: the
+    // disk can take a member, the area lies inside it, the page is not named by the disk's
+    // record and the area touches no spare or member area of that disk (recorded on the
+    // disk or by a present member of any RAID). Single-disk volumes do not count: a
+    // creation releases them.
+    bool IsMemberAreaFree(const KV900_CONTROLLER_INFO *info, uchar port, uchar page, uint32_t start,
+                          uint32_t size);
     uchar GetSupportedRaidTypeFromBondingOption(uchar nController, uchar *levels);
     bool IsSupportDeleteAllRaid(const KV900_CONTROLLER_INFO *info, const int *raids, int n,
                                 bool *bHasPassword, uchar *password);

@@ -334,6 +334,63 @@ uint32_t CKirsaRaidAPI::CalculateRaidCapacity(const RAID_VOLUME *volume)
     return volume ? CalculateRaidSize(volume) : 0;
 }
 
+namespace {
+
+bool Overlaps(uint64_t nStartA, uint64_t nSizeA, uint64_t nStartB, uint64_t nSizeB)
+{
+    return nSizeA != 0 && nSizeB != 0 && nStartA < nStartB + nSizeB && nStartB < nStartA + nSizeA;
+}
+
+} // namespace
+
+bool CKirsaRaidAPI::IsMemberAreaFree(const KV900_CONTROLLER_INFO *info, uchar port, uchar page, uint32_t start,
+                                     uint32_t size)
+{
+    if (!info || port >= KV900_MAX_PORTS || page > 1 || size == 0)
+        return false;
+    const CONTROLLER &record = info->ctrlRecord;
+    const SATA_PORT &disk = record.sataPort[port];
+    if (disk.nState != KV900_DISK_FREE && disk.nState != KV900_DISK_RAID_PAGES)
+        return false;
+    if (uint64_t(start) + size > disk.nCapacity)
+        return false;
+    // A page whose owner is a single-disk volume goes with the creation.
+    auto released = [&](const PageFields &fields) {
+        return fields.nType != KV900_PAGE_SPARE && fields.nRaid < KV900_MAX_RAIDS
+               && record.raidPort[fields.nRaid].nType == KV900_RAID_TYPE_SINGLE;
+    };
+    if (disk.nState == KV900_DISK_RAID_PAGES) {
+        for (uchar p = 0; p < 2; ++p) {
+            const PageFields fields = PageOf(disk, p);
+            if (fields.nType == 0 || released(fields))
+                continue;
+            if (p == page)
+                return false;
+            if (Overlaps(start, size, fields.nStart, fields.nSize))
+                return false;
+            if (fields.nType != KV900_PAGE_SPARE && fields.nRaid < KV900_MAX_RAIDS
+                && fields.nMember < KV900_MAX_MEMBERS) {
+                const RAID_MEMBER &member = record.raidPort[fields.nRaid].members[fields.nMember];
+                if (Overlaps(start, size, member.nStart, member.nSize))
+                    return false;
+            }
+        }
+    }
+    for (const RAID_PORT &raid : record.raidPort) {
+        if (raid.nType != KV900_RAID_TYPE_RAID)
+            continue;
+        const int nMembers = std::min<int>(raid.nMemberCount, KV900_MAX_MEMBERS);
+        for (int m = 0; m < nMembers; ++m) {
+            const RAID_MEMBER &member = raid.members[m];
+            if (member.bPresent != 1 || member.nPort != port)
+                continue;
+            if (member.nPage == page || Overlaps(start, size, member.nStart, member.nSize))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool CKirsaRaidAPI::CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info, int level, RAID_VOLUME *out)
 {
     if (!info || !out || level < KV900_LEVEL_RAID0 || level > KV900_LEVEL_RAID10)
@@ -355,27 +412,31 @@ bool CKirsaRaidAPI::CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info,
         const uint32_t nFreeUnits = GetDiskFreeCapacity(info, port, &nMask, size, start, nullptr, nullptr);
         if (nFreeUnits <= KV900_MIN_FREE_UNITS || nMask == 3)
             continue;
-        const uint32_t nCapacity = info->ctrlRecord.sataPort[port].nCapacity;
+        const uint64_t nCapacity = info->ctrlRecord.sataPort[port].nCapacity;
         uchar nPage = 0;
-        uint32_t nStart = 0;
-        uint32_t nSize = 0;
+        uint64_t nStart = 0;
+        uint64_t nSize = 0;
         if (nMask == 0) {
-            nSize = nFreeUnits - 1;
+            nSize = nCapacity > 0 ? nCapacity - 1 : 0;
         } else if (nMask == 1) {
-            // The area after page 0, less the reserved unit whichever mark page 0 carries.
+            // After the page-0 area wherever it starts, keeping the reserved unit at the end.
             nPage = 1;
-            nStart = size[0];
-            nSize = nCapacity - size[0] - 1;
+            nStart = uint64_t(start[0]) + size[0];
+            nSize = nCapacity > nStart + 1 ? nCapacity - nStart - 1 : 0;
         } else {
             const uint64_t nEnd = uint64_t(start[1]) + size[1];
             if (nCapacity <= nEnd)
                 continue;
             nSize = start[1];
         }
+        // A disk counts by the area it gives: a small one would shrink every member to it.
+        if (nSize <= KV900_MIN_FREE_UNITS
+            || !IsMemberAreaFree(info, port, nPage, uint32_t(nStart), uint32_t(nSize)))
+            continue;
         out->memberPort[nMembers] = port;
         out->memberPage[nMembers] = nPage;
-        out->memberStart[nMembers] = nStart;
-        out->memberSize[nMembers] = nSize;
+        out->memberStart[nMembers] = uint32_t(nStart);
+        out->memberSize[nMembers] = uint32_t(nSize);
         ++nMembers;
     }
     out->nMemberCount = nMembers;
@@ -406,8 +467,15 @@ bool CKirsaRaidAPI::CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info,
         return false;
     if (level == KV900_LEVEL_RAID10 && (nMembers < 4 || (nMembers % 2) != 0))
         return false;
+    if ((level == KV900_LEVEL_RAID3 || level == KV900_LEVEL_RAID5) && nMembers < 3)
+        return false;
+    RAID_VOLUME planned = *out;
+    planned.nLevel = uchar(level);
+    const uint32_t nRaidCapacity = CalculateRaidSize(&planned);
+    if (nRaidCapacity == 0)
+        return false;
     out->nLevel = uchar(level);
-    out->nCapacity = CalculateRaidSize(out);
+    out->nCapacity = nRaidCapacity;
     return true;
 }
 

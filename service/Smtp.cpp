@@ -127,6 +127,10 @@ void Smtp::_compose(const QString &szSenderHeader, const QString &szSubject, con
     szHead += QStringLiteral("Date: ") + _mailDate(dtDate) + QStringLiteral("\r\n");
     szHead += QStringLiteral("Message-ID: <") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
               QLatin1Char('@') + _messageIdDomain(szSender) + QStringLiteral(">\r\n");
+    // Device names and translated texts may hold any character: the body is UTF-8.
+    szHead += QStringLiteral("MIME-Version: 1.0\r\n");
+    szHead += QStringLiteral("Content-Type: text/plain; charset=UTF-8\r\n");
+    szHead += QStringLiteral("Content-Transfer-Encoding: 8bit\r\n");
     message = szHead.toUtf8() + "\r\n";
 
     // Every line break becomes CR LF, and a line that begins with '.' gets one more in

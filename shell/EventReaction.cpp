@@ -443,6 +443,25 @@ bool BuildEventMessage(unsigned int nCode, uint8_t nController, uint8_t nRaidPor
     return true;
 }
 
+bool IsEventMailed(const EventMessage &message, const int32_t eventFlag[MAIL_EVENT_COUNT])
+{
+    const auto ticked = [eventFlag](int nRow) { return nRow >= 0 && nRow < MAIL_EVENT_COUNT && eventFlag[nRow] != 0; };
+    if (ticked(message.nMailFlag))
+        return true;
+    switch (message.record.nCode) {
+    case EV_MEMBER_OUT_BROKEN:
+        return ticked(MAIL_RAID_BROKEN);
+    case EV_MEMBER_OUT_BROKEN_SUSPENDED:
+        return ticked(MAIL_RAID_BROKEN) || ticked(MAIL_REBUILD_FAILS);
+    case EV_MEMBER_OUT_DEGRADED:
+        return ticked(MAIL_RAID_DEGRADE);
+    case EV_MEMBER_OUT_DEGRADED_SUSPENDED:
+        return ticked(MAIL_REBUILD_FAILS) || ticked(MAIL_RAID_DEGRADE);
+    default:
+        return false;
+    }
+}
+
 QString MailBody(uint8_t nEventType, const QString &szEnglish)
 {
     static const char *const kPrefix[] = {"Information:\n", "Warning:\n", "Error:\n"};

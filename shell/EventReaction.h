@@ -96,5 +96,11 @@ bool BuildEventMessage(unsigned int nCode, uint8_t nController, uint8_t nRaidPor
                        const KV900_CONTROLLER_INFO *current, const KV900_CONTROLLER_INFO *previous,
                        const HW_MONITOR_INFO &monitor, EventMessage &message);
 
+// Whether the event is mailed under these flags: its own row, or a row that also covers
+// it (a member lost from a broken RAID under "RAID in broken mode", a suspended rebuild
+// under "Rebuilding process fails", a member lost from a degraded RAID under "RAID in
+// degrade mode"). Each event is mailed once, whichever of its rows are ticked.
+bool IsEventMailed(const EventMessage &message, const int32_t eventFlag[MAIL_EVENT_COUNT]);
+
 // The mail text of one event: the type's prefix, the English text and a blank line.
 QString MailBody(uint8_t nEventType, const QString &szEnglish);

@@ -221,8 +221,12 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
     connect(basicModeButton, &SkinButton::buttonPressed, this, &KirsaRaidMgrDlg::slotButtonPressed);
     connect(advancedModeButton, &SkinButton::buttonPressed, this, &KirsaRaidMgrDlg::slotButtonPressed);
 
-    connect(configPage, &ConfigurationPage::showProgressMessage, this, &KirsaRaidMgrDlg::slotShowProgressMessage);
-    connect(configAdvPage, &ConfigurationAdvPage::showProgressMessage, this, &KirsaRaidMgrDlg::slotShowProgressMessage);
+    // Direct: the records live on the emitting page's stack during the emission only.
+    connect(configPage, &ConfigurationPage::showProgressMessage, this, &KirsaRaidMgrDlg::slotShowProgressMessage,
+            Qt::DirectConnection);
+    connect(configAdvPage, &ConfigurationAdvPage::showProgressMessage, this, &KirsaRaidMgrDlg::slotShowProgressMessage,
+            Qt::DirectConnection);
+    connect(configPage, &ConfigurationPage::configureFailed, this, &KirsaRaidMgrDlg::slotConfigureFailed);
     progressWnd = new ProgressMessage(QString::fromLatin1(kAppTitle), this);
     connect(this, &KirsaRaidMgrDlg::closeProgressMessage, progressWnd, &ProgressMessage::slotCloseProgressMessage);
     connect(progressWnd, &ProgressMessage::ProgressWindowClosed, this, &KirsaRaidMgrDlg::slotUpdateProgressWindowState);
@@ -480,11 +484,27 @@ void KirsaRaidMgrDlg::slotShowProgressMessage(RAID_VOLUME *createVolume, int nDe
 
 void KirsaRaidMgrDlg::slotUpdateProgressWindowState()
 {
+    forgetConfiguration();
+}
+
+void KirsaRaidMgrDlg::slotConfigureFailed()
+{
+    // The controller refused or never got the request: no event will end the wait.
+    if (nPendingRequest != 0)
+        emit closeProgressMessage(false);
+    forgetConfiguration();
+}
+
+void KirsaRaidMgrDlg::forgetConfiguration()
+{
     nPendingRequest = 0;
     std::memset(&pendingDeleteInfo, 0, sizeof(pendingDeleteInfo));
     std::memset(&pendingVolume, 0, sizeof(pendingVolume));
     if (g_KirsaRaidAPI.IsRaidConfigure())
         g_KirsaRaidAPI.SetRaidConfigureChange(false);
+    // The pages left their inputs disabled for the request; they return to idle with the
+    // service's current data.
+    emit InfoChanged();
 }
 
 // ---- Selection ------------------------------------------------------------------------
@@ -541,6 +561,7 @@ void KirsaRaidMgrDlg::closeEvent(QCloseEvent *event)
 bool KirsaRaidMgrDlg::isJobRunning() const
 {
     return bFirmwareUpdating || g_KirsaRaidAPI.IsFirmwareUpdate() || g_KirsaRaidAPI.IsRaidConfigure()
+           || ConfigureRaidThread::anyRunning() || (configPage && configPage->isConfigureRunning())
            || (progressWnd && progressWnd->isVisible());
 }
 

@@ -104,6 +104,9 @@ public:
     // (KirsaRaidMgrDlg_Messages.cpp).
     void ShowMessageBox(unsigned int nCode, unsigned char nController, unsigned char nRaidPort,
                         unsigned char nPort);
+    // An event mail that was not delivered: a line in the event log (code 28) and one
+    // warning while no earlier one is open.
+    void ReportMailFailure(const QString &szReason, const QString &strController, unsigned char nController);
 
 signals:
     void InfoChanged();
@@ -144,6 +147,8 @@ public slots:
     // The pointers are valid during the direct call only; the window keeps copies.
     void slotShowProgressMessage(RAID_VOLUME *createVolume, int nDeleteRaid, RAID_DELETEINFO *deleteRaidInfo);
     void slotUpdateProgressWindowState();
+    // A configuration page's worker reports that its command failed or was refused.
+    void slotConfigureFailed();
 
     // Quit from the tray menu or the close button (without a tray): refused with a
     // message while a job runs.
@@ -170,6 +175,9 @@ private:
     QString rebuildStatusText(unsigned char nController, unsigned char nRaidPort, int nPercent) const;
     void requestRebuildPercentage(unsigned char nController, unsigned char nRaidPort);
     void showJobRunningMessage();
+    // Forgets the pending request, clears the configuration-busy flag and lets the pages
+    // refresh.
+    void forgetConfiguration();
     void stopThreads();
 
     SkinButton *minimizeButton = nullptr;
@@ -236,6 +244,7 @@ private:
     int rebuildPercent[KV900_MAX_CONTROLLERS][KV900_MAX_RAIDS] = {};
     bool bFirmwareUpdating = false; // the firmware page said an update runs
     bool bQuitDeferred = false;
+    bool bMailWarningOpen = false;
     QTimer *quitCheckTimer = nullptr;
     // Ends the event loop; tests watch it instead.
     std::function<void()> quitApplication;

@@ -6,7 +6,11 @@
 #include "shell/MessageWindow.h"
 #include "shell/ProgressMessage.h"
 
+#include "shell/UserPrompt.h"
+
+#include <QApplication>
 #include <QDateTime>
+#include <QPointer>
 
 void KirsaRaidMgrDlg::ShowMessageBox(unsigned int nCode, unsigned char nController, unsigned char nRaidPort,
                                      unsigned char nPort)
@@ -28,17 +32,54 @@ void KirsaRaidMgrDlg::ShowMessageBox(unsigned int nCode, unsigned char nControll
         return;
 
     QString szBody;
-    if (message.nMailFlag >= 0 && message.nMailFlag < MAIL_EVENT_COUNT
-        && g_KirsaRaidAPI.mailInfo.eventFlag[message.nMailFlag] != 0)
+    if (IsEventMailed(message, g_KirsaRaidAPI.mailInfo.eventFlag))
         szBody = MailBody(record.nEventType, szEnglish);
 
     auto *messageWnd = new MessageWindow(szTranslated, record.nEventType, this, false);
     messageWnd->setAttribute(Qt::WA_DeleteOnClose);
     g_KirsaRaidAPI.AppendEventLog(&record);
-    if (!szBody.isEmpty())
-        g_KirsaRaidAPI.SendMail(szBody, nullptr);
+    if (!szBody.isEmpty()) {
+        const QPointer<KirsaRaidMgrDlg> self(this);
+        g_KirsaRaidAPI.SendMail(szBody, nullptr,
+                                [self, strController = record.strController, nController = record.nController](
+                                    bool bSuccess, const QString &szReason) {
+                                    if (self && !bSuccess)
+                                        self->ReportMailFailure(szReason, strController, nController);
+                                });
+    }
     if (!isVisible())
         setVisible(true);
     messageWnd->move(ProgressMessage::centeredPosition(pos(), size(), messageWnd->size()));
     messageWnd->show();
+}
+
+void KirsaRaidMgrDlg::ReportMailFailure(const QString &szReason, const QString &strController,
+                                       unsigned char nController)
+{
+    // One log line, never mailed itself, so that a dead server cannot feed a loop.
+    EVENTLOG_DATA record;
+    record.eventTime = QDateTime::currentDateTime();
+    record.nEventType = 1;
+    record.nCode = EV_MAIL_FAILED;
+    record.strModule = QStringLiteral("EMail Notification");
+    record.strRaid = szReason.left(200);
+    record.strDisk = QStringLiteral("NULL");
+    record.nDisk = 0;
+    record.strController = strController;
+    record.nController = nController;
+    g_KirsaRaidAPI.AppendEventLog(&record);
+    emit EventLogChanged();
+
+    // A burst of failed mails brings one box, not a stack of them.
+    if (bMailWarningOpen)
+        return;
+    bMailWarningOpen = true;
+    const QPointer<KirsaRaidMgrDlg> self(this);
+    userprompt::show(QApplication::activeWindow(),
+                     {QMessageBox::Warning, QStringLiteral("EMail Notification"),
+                      tr("The notification mail could not be sent:\n\n%1").arg(szReason), QMessageBox::Ok},
+                     [self](QMessageBox::StandardButton) {
+                         if (self)
+                             self->bMailWarningOpen = false;
+                     });
 }

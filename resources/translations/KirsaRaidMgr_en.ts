@@ -441,6 +441,33 @@ You could NOT uncheck it and should enter the password.</translation>
     </message>
 </context>
 <context>
+    <name>ConfigurationPage</name>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>Please enter the password for this newly created RAID before doing the RAID configuration.</translation>
+    </message>
+    <message>
+        <source>The chosen RAID level cannot be built from the free disks of this controller.</source>
+        <translation>The chosen RAID level cannot be built from the free disks of this controller.</translation>
+    </message>
+    <message>
+        <source>Specifying a basic RAID configuration will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>Specifying a basic RAID configuration will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</translation>
+    </message>
+    <message>
+        <source>Selecting &lt;DELETE ALL RAID(s)&gt; will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>Selecting &lt;DELETE ALL RAID(s)&gt; will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</translation>
+    </message>
+    <message>
+        <source>Detect no RAID!</source>
+        <translation>Detect no RAID!</translation>
+    </message>
+</context>
+<context>
     <name>EmailPage</name>
     <message>
         <source>RAID in broken mode</source>
@@ -489,6 +516,168 @@ You could NOT uncheck it and should enter the password.</translation>
     <message>
         <source>A new RAID is created</source>
         <translation>A new RAID is created</translation>
+    </message>
+    <message>
+        <source>SMTP Server Name:</source>
+        <translation>SMTP Server Name:</translation>
+    </message>
+    <message>
+        <source>Please enter the name of your mail server, such as &apos;smtp.example.com&apos;.</source>
+        <translation>Please enter the name of your mail server, such as &apos;smtp.example.com&apos;.</translation>
+    </message>
+    <message>
+        <source>SMTP Server Port:</source>
+        <translation>SMTP Server Port:</translation>
+    </message>
+    <message>
+        <source>Please enter your mail server port number, normally it is &apos;25&apos;.</source>
+        <translation>Please enter your mail server port number, normally it is &apos;25&apos;.</translation>
+    </message>
+    <message>
+        <source>Sender E-mail:</source>
+        <translation>Sender E-mail:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s e-mail address, such as &apos;raid@example.com&apos;.</source>
+        <translation>Please enter the sender&apos;s e-mail address, such as &apos;raid@example.com&apos;.</translation>
+    </message>
+    <message>
+        <source>Sender Username:</source>
+        <translation>Sender Username:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s username, such as &apos;tester&apos;.</source>
+        <translation>Please enter the sender&apos;s username, such as &apos;tester&apos;.</translation>
+    </message>
+    <message>
+        <source>Sender Password:</source>
+        <translation>Sender Password:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s password. The password will be authenticated by the specified mail server when sending mail.</source>
+        <translation>Please enter the sender&apos;s password. The password will be authenticated by the specified mail server when sending mail.</translation>
+    </message>
+    <message>
+        <source>Recipient E-mail(s):</source>
+        <translation>Recipient E-mail(s):</translation>
+    </message>
+    <message>
+        <source>Please enter the recipients&apos; e-mail addresses. Multiple recipients&apos; e-mail addresses are separated by &apos;;&apos;.</source>
+        <translation>Please enter the recipients&apos; e-mail addresses. Multiple recipients&apos; e-mail addresses are separated by &apos;;&apos;.</translation>
+    </message>
+    <message>
+        <source>Select event(s) for notification:</source>
+        <translation>Select event(s) for notification:</translation>
+    </message>
+    <message>
+        <source>Select all events</source>
+        <translation>Select all events</translation>
+    </message>
+    <message>
+        <source>Clear all events</source>
+        <translation>Clear all events</translation>
+    </message>
+    <message>
+        <source>Send Mail &amp;Test</source>
+        <translation>Send Mail &amp;Test</translation>
+    </message>
+    <message>
+        <source>Send a mail to the specified recipient(s) for testing...</source>
+        <translation>Send a mail to the specified recipient(s) for testing...</translation>
+    </message>
+    <message>
+        <source>&amp;Load From Profile</source>
+        <translation>&amp;Load From Profile</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from a profile...</source>
+        <translation>Load the mail settings from a profile...</translation>
+    </message>
+    <message>
+        <source>&amp;Save To Profile</source>
+        <translation>&amp;Save To Profile</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to a profile...</source>
+        <translation>Save the mail settings to a profile...</translation>
+    </message>
+    <message>
+        <source>Apply the specified e-mail notification settings and event settings...</source>
+        <translation>Apply the specified e-mail notification settings and event settings...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified e-mail notification settings and event settings...</source>
+        <translation>Cancel the specified e-mail notification settings and event settings...</translation>
+    </message>
+    <message>
+        <source>Fail to open the profile!</source>
+        <translation>Fail to open the profile!</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read here (it was saved by another installation or is damaged). Please enter the password again.</source>
+        <translation>The stored password could not be read here (it was saved by another installation or is damaged). Please enter the password again.</translation>
+    </message>
+    <message>
+        <source>Fail to write the profile!</source>
+        <translation>Fail to write the profile!</translation>
+    </message>
+    <message>
+        <source>The SMTP server name is empty. Please enter the SMTP server name.</source>
+        <translation>The SMTP server name is empty. Please enter the SMTP server name.</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number is empty. Please enter the SMTP port number.</source>
+        <translation>The SMTP server port number is empty. Please enter the SMTP port number.</translation>
+    </message>
+    <message>
+        <source>The sender is empty. Please enter the sender.</source>
+        <translation>The sender is empty. Please enter the sender.</translation>
+    </message>
+    <message>
+        <source>The recipient is empty. Please enter the recipient(s).</source>
+        <translation>The recipient is empty. Please enter the recipient(s).</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number must be a whole number from 1 to 65535.</source>
+        <translation>The SMTP server port number must be a whole number from 1 to 65535.</translation>
+    </message>
+    <message>
+        <source>It has sent a test mail to the specified recipient(s) already.</source>
+        <translation>It has sent a test mail to the specified recipient(s) already.</translation>
+    </message>
+    <message>
+        <source>The test mail could not be sent:
+
+%1</source>
+        <translation>The test mail could not be sent:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from the profile</source>
+        <translation>Load the mail settings from the profile</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to the profile</source>
+        <translation>Save the mail settings to the profile</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; already exists.
+Do you want to replace it?</source>
+        <translation>The profile &quot;%1&quot; already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Apply the email notification and event settings successfully.</source>
+        <translation>Apply the email notification and event settings successfully.</translation>
+    </message>
+    <message>
+        <source>The settings are in force until the program ends, but they could not be saved.</source>
+        <translation>The settings are in force until the program ends, but they could not be saved.</translation>
     </message>
 </context>
 <context>
@@ -608,6 +797,14 @@ Please quit when it has finished.</translation>
         <source>&amp;Quit</source>
         <translation>&amp;Quit</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent:
+
+%1</source>
+        <translation>The notification mail could not be sent:
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>ProgressMessage</name>
@@ -709,6 +906,41 @@ Please restart it yourself.</translation>
     <message>
         <source>No disks or RAID!</source>
         <translation>No disks or RAID!</translation>
+    </message>
+</context>
+<context>
+    <name>RaidRequest</name>
+    <message>
+        <source>This RAID level cannot be built from %1 disk(s).</source>
+        <translation>This RAID level cannot be built from %1 disk(s).</translation>
+    </message>
+    <message>
+        <source>The new RAID would have no capacity.</source>
+        <translation>The new RAID would have no capacity.</translation>
+    </message>
+    <message>
+        <source>A member area of the new RAID is empty.</source>
+        <translation>A member area of the new RAID is empty.</translation>
+    </message>
+    <message>
+        <source>Two members of the new RAID lie on Disk %1.</source>
+        <translation>Two members of the new RAID lie on Disk %1.</translation>
+    </message>
+    <message>
+        <source>A member of the new RAID names no disk.</source>
+        <translation>A member of the new RAID names no disk.</translation>
+    </message>
+    <message>
+        <source>The area planned on Disk %1 is not free: it lies outside the disk or over an area in use.</source>
+        <translation>The area planned on Disk %1 is not free: it lies outside the disk or over an area in use.</translation>
+    </message>
+    <message>
+        <source>The controller lists more than five disks for one RAID. Nothing was deleted; please check the disks and delete the RAIDs one by one.</source>
+        <translation>The controller lists more than five disks for one RAID. Nothing was deleted; please check the disks and delete the RAIDs one by one.</translation>
+    </message>
+    <message>
+        <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
+        <translation>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</translation>
     </message>
 </context>
 <context>

@@ -441,6 +441,33 @@ You could NOT uncheck it and should enter the password.</source>
     </message>
 </context>
 <context>
+    <name>ConfigurationPage</name>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>RAID 構成を実行する前に、新しく作成する RAID のパスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>The chosen RAID level cannot be built from the free disks of this controller.</source>
+        <translation>選択した RAID レベルは、このコントローラの空きディスクでは構築できません。</translation>
+    </message>
+    <message>
+        <source>Specifying a basic RAID configuration will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>基本 RAID 構成を指定すると、これまでのボリュームはすべて削除され、データは失われます。
+続行しますか?</translation>
+    </message>
+    <message>
+        <source>Selecting &lt;DELETE ALL RAID(s)&gt; will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>&lt;すべての RAID を削除&gt; を選択すると、これまでのボリュームはすべて削除され、データは失われます。
+続行しますか?</translation>
+    </message>
+    <message>
+        <source>Detect no RAID!</source>
+        <translation>RAID が見つかりません!</translation>
+    </message>
+</context>
+<context>
     <name>EmailPage</name>
     <message>
         <source>RAID in broken mode</source>
@@ -489,6 +516,168 @@ You could NOT uncheck it and should enter the password.</source>
     <message>
         <source>A new RAID is created</source>
         <translation>新しい RAID の作成</translation>
+    </message>
+    <message>
+        <source>SMTP Server Name:</source>
+        <translation>SMTP サーバー名:</translation>
+    </message>
+    <message>
+        <source>Please enter the name of your mail server, such as &apos;smtp.example.com&apos;.</source>
+        <translation>メールサーバーの名前を入力してください (例: &apos;smtp.example.com&apos;)。</translation>
+    </message>
+    <message>
+        <source>SMTP Server Port:</source>
+        <translation>SMTP サーバーポート:</translation>
+    </message>
+    <message>
+        <source>Please enter your mail server port number, normally it is &apos;25&apos;.</source>
+        <translation>メールサーバーのポート番号を入力してください。通常は &apos;25&apos; です。</translation>
+    </message>
+    <message>
+        <source>Sender E-mail:</source>
+        <translation>送信者のメール:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s e-mail address, such as &apos;raid@example.com&apos;.</source>
+        <translation>送信者のメールアドレスを入力してください (例: &apos;raid@example.com&apos;)。</translation>
+    </message>
+    <message>
+        <source>Sender Username:</source>
+        <translation>送信者のユーザー名:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s username, such as &apos;tester&apos;.</source>
+        <translation>送信者のユーザー名を入力してください (例: &apos;tester&apos;)。</translation>
+    </message>
+    <message>
+        <source>Sender Password:</source>
+        <translation>送信者のパスワード:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s password. The password will be authenticated by the specified mail server when sending mail.</source>
+        <translation>送信者のパスワードを入力してください。パスワードはメール送信時に指定したメールサーバーで認証されます。</translation>
+    </message>
+    <message>
+        <source>Recipient E-mail(s):</source>
+        <translation>受信者のメール:</translation>
+    </message>
+    <message>
+        <source>Please enter the recipients&apos; e-mail addresses. Multiple recipients&apos; e-mail addresses are separated by &apos;;&apos;.</source>
+        <translation>受信者のメールアドレスを入力してください。複数のアドレスは &apos;;&apos; で区切ります。</translation>
+    </message>
+    <message>
+        <source>Select event(s) for notification:</source>
+        <translation>通知するイベントを選択:</translation>
+    </message>
+    <message>
+        <source>Select all events</source>
+        <translation>すべてのイベントを選択</translation>
+    </message>
+    <message>
+        <source>Clear all events</source>
+        <translation>すべてのイベントの選択を解除</translation>
+    </message>
+    <message>
+        <source>Send Mail &amp;Test</source>
+        <translation>テストメール送信(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Send a mail to the specified recipient(s) for testing...</source>
+        <translation>指定した受信者にテストメールを送信します...</translation>
+    </message>
+    <message>
+        <source>&amp;Load From Profile</source>
+        <translation>プロファイルから読み込み(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from a profile...</source>
+        <translation>プロファイルからメール設定を読み込みます...</translation>
+    </message>
+    <message>
+        <source>&amp;Save To Profile</source>
+        <translation>プロファイルに保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to a profile...</source>
+        <translation>メール設定をプロファイルに保存します...</translation>
+    </message>
+    <message>
+        <source>Apply the specified e-mail notification settings and event settings...</source>
+        <translation>指定したメール通知とイベントの設定を適用します...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified e-mail notification settings and event settings...</source>
+        <translation>指定したメール通知とイベントの設定を取り消します...</translation>
+    </message>
+    <message>
+        <source>Fail to open the profile!</source>
+        <translation>プロファイルを開けませんでした!</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read here (it was saved by another installation or is damaged). Please enter the password again.</source>
+        <translation>保存されたパスワードを読み取れませんでした (別の環境で保存されたか、破損しています)。パスワードをもう一度入力してください。</translation>
+    </message>
+    <message>
+        <source>Fail to write the profile!</source>
+        <translation>プロファイルを書き込めませんでした!</translation>
+    </message>
+    <message>
+        <source>The SMTP server name is empty. Please enter the SMTP server name.</source>
+        <translation>SMTP サーバー名が空です。SMTP サーバー名を入力してください。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number is empty. Please enter the SMTP port number.</source>
+        <translation>SMTP サーバーのポート番号が空です。SMTP ポート番号を入力してください。</translation>
+    </message>
+    <message>
+        <source>The sender is empty. Please enter the sender.</source>
+        <translation>送信者が空です。送信者を入力してください。</translation>
+    </message>
+    <message>
+        <source>The recipient is empty. Please enter the recipient(s).</source>
+        <translation>受信者が空です。受信者を入力してください。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number must be a whole number from 1 to 65535.</source>
+        <translation>SMTP サーバーのポート番号は 1 から 65535 までの整数にしてください。</translation>
+    </message>
+    <message>
+        <source>It has sent a test mail to the specified recipient(s) already.</source>
+        <translation>指定した受信者にテストメールを送信しました。</translation>
+    </message>
+    <message>
+        <source>The test mail could not be sent:
+
+%1</source>
+        <translation>テストメールを送信できませんでした:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from the profile</source>
+        <translation>プロファイルからメール設定を読み込む</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to the profile</source>
+        <translation>メール設定をプロファイルに保存</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; already exists.
+Do you want to replace it?</source>
+        <translation>プロファイル &quot;%1&quot; は既に存在します。
+置き換えますか?</translation>
+    </message>
+    <message>
+        <source>Apply the email notification and event settings successfully.</source>
+        <translation>メール通知とイベントの設定を適用しました。</translation>
+    </message>
+    <message>
+        <source>The settings are in force until the program ends, but they could not be saved.</source>
+        <translation>設定はプログラムの終了まで有効ですが、保存できませんでした。</translation>
     </message>
 </context>
 <context>
@@ -608,6 +797,14 @@ Please quit when it has finished.</source>
         <source>&amp;Quit</source>
         <translation>終了(&amp;Q)</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent:
+
+%1</source>
+        <translation>通知メールを送信できませんでした:
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>ProgressMessage</name>
@@ -709,6 +906,41 @@ Please restart it yourself.</source>
     <message>
         <source>No disks or RAID!</source>
         <translation>ディスクまたは RAID がありません！</translation>
+    </message>
+</context>
+<context>
+    <name>RaidRequest</name>
+    <message>
+        <source>This RAID level cannot be built from %1 disk(s).</source>
+        <translation>この RAID レベルは %1 台のディスクでは構築できません。</translation>
+    </message>
+    <message>
+        <source>The new RAID would have no capacity.</source>
+        <translation>新しい RAID の容量が 0 になります。</translation>
+    </message>
+    <message>
+        <source>A member area of the new RAID is empty.</source>
+        <translation>新しい RAID のメンバー領域が空です。</translation>
+    </message>
+    <message>
+        <source>Two members of the new RAID lie on Disk %1.</source>
+        <translation>新しい RAID の 2 つのメンバーがディスク %1 上にあります。</translation>
+    </message>
+    <message>
+        <source>A member of the new RAID names no disk.</source>
+        <translation>新しい RAID のメンバーがディスクを指していません。</translation>
+    </message>
+    <message>
+        <source>The area planned on Disk %1 is not free: it lies outside the disk or over an area in use.</source>
+        <translation>ディスク %1 に予定した領域は空いていません。ディスクの範囲外か、使用中の領域と重なっています。</translation>
+    </message>
+    <message>
+        <source>The controller lists more than five disks for one RAID. Nothing was deleted; please check the disks and delete the RAIDs one by one.</source>
+        <translation>コントローラが 1 つの RAID に 6 台以上のディスクを示しています。何も削除されていません。ディスクを確認し、RAID を 1 つずつ削除してください。</translation>
+    </message>
+    <message>
+        <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
+        <translation>確認中にコントローラのデータが変わりました。何も送信されていません。ページを確認して、もう一度適用してください。</translation>
     </message>
 </context>
 <context>

@@ -441,6 +441,33 @@ You could NOT uncheck it and should enter the password.</source>
     </message>
 </context>
 <context>
+    <name>ConfigurationPage</name>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>执行 RAID 配置前，请输入新建 RAID 的密码。</translation>
+    </message>
+    <message>
+        <source>The chosen RAID level cannot be built from the free disks of this controller.</source>
+        <translation>无法用此控制器的空闲磁盘构建所选的 RAID 级别。</translation>
+    </message>
+    <message>
+        <source>Specifying a basic RAID configuration will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>指定基本 RAID 配置将删除之前的所有卷，数据将丢失。
+是否继续？</translation>
+    </message>
+    <message>
+        <source>Selecting &lt;DELETE ALL RAID(s)&gt; will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>选择 &lt;删除所有 RAID&gt; 将删除之前的所有卷，数据将丢失。
+是否继续？</translation>
+    </message>
+    <message>
+        <source>Detect no RAID!</source>
+        <translation>未检测到 RAID！</translation>
+    </message>
+</context>
+<context>
     <name>EmailPage</name>
     <message>
         <source>RAID in broken mode</source>
@@ -489,6 +516,168 @@ You could NOT uncheck it and should enter the password.</source>
     <message>
         <source>A new RAID is created</source>
         <translation>新 RAID 已创建</translation>
+    </message>
+    <message>
+        <source>SMTP Server Name:</source>
+        <translation>SMTP 服务器名称:</translation>
+    </message>
+    <message>
+        <source>Please enter the name of your mail server, such as &apos;smtp.example.com&apos;.</source>
+        <translation>请输入邮件服务器的名称,例如 &apos;smtp.example.com&apos;。</translation>
+    </message>
+    <message>
+        <source>SMTP Server Port:</source>
+        <translation>SMTP 服务器端口:</translation>
+    </message>
+    <message>
+        <source>Please enter your mail server port number, normally it is &apos;25&apos;.</source>
+        <translation>请输入邮件服务器的端口号,通常为 &apos;25&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender E-mail:</source>
+        <translation>发件人邮箱:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s e-mail address, such as &apos;raid@example.com&apos;.</source>
+        <translation>请输入发件人的电子邮件地址,例如 &apos;raid@example.com&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender Username:</source>
+        <translation>发件人用户名:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s username, such as &apos;tester&apos;.</source>
+        <translation>请输入发件人的用户名,例如 &apos;tester&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender Password:</source>
+        <translation>发件人密码:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s password. The password will be authenticated by the specified mail server when sending mail.</source>
+        <translation>请输入发件人的密码。发送邮件时,指定的邮件服务器将验证该密码。</translation>
+    </message>
+    <message>
+        <source>Recipient E-mail(s):</source>
+        <translation>收件人邮箱:</translation>
+    </message>
+    <message>
+        <source>Please enter the recipients&apos; e-mail addresses. Multiple recipients&apos; e-mail addresses are separated by &apos;;&apos;.</source>
+        <translation>请输入收件人的电子邮件地址。多个收件人的地址以 &apos;;&apos; 分隔。</translation>
+    </message>
+    <message>
+        <source>Select event(s) for notification:</source>
+        <translation>选择要通知的事件:</translation>
+    </message>
+    <message>
+        <source>Select all events</source>
+        <translation>选择所有事件</translation>
+    </message>
+    <message>
+        <source>Clear all events</source>
+        <translation>清除所有事件</translation>
+    </message>
+    <message>
+        <source>Send Mail &amp;Test</source>
+        <translation>发送测试邮件(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Send a mail to the specified recipient(s) for testing...</source>
+        <translation>向指定的收件人发送测试邮件...</translation>
+    </message>
+    <message>
+        <source>&amp;Load From Profile</source>
+        <translation>从配置文件载入(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from a profile...</source>
+        <translation>从配置文件载入邮件设置...</translation>
+    </message>
+    <message>
+        <source>&amp;Save To Profile</source>
+        <translation>保存到配置文件(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to a profile...</source>
+        <translation>将邮件设置保存到配置文件...</translation>
+    </message>
+    <message>
+        <source>Apply the specified e-mail notification settings and event settings...</source>
+        <translation>应用指定的邮件通知设置和事件设置...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified e-mail notification settings and event settings...</source>
+        <translation>取消指定的邮件通知设置和事件设置...</translation>
+    </message>
+    <message>
+        <source>Fail to open the profile!</source>
+        <translation>无法打开配置文件!</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read here (it was saved by another installation or is damaged). Please enter the password again.</source>
+        <translation>无法读取已保存的密码(它由其他安装保存或已损坏)。请重新输入密码。</translation>
+    </message>
+    <message>
+        <source>Fail to write the profile!</source>
+        <translation>无法写入配置文件!</translation>
+    </message>
+    <message>
+        <source>The SMTP server name is empty. Please enter the SMTP server name.</source>
+        <translation>SMTP 服务器名称为空。请输入 SMTP 服务器名称。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number is empty. Please enter the SMTP port number.</source>
+        <translation>SMTP 服务器端口号为空。请输入 SMTP 端口号。</translation>
+    </message>
+    <message>
+        <source>The sender is empty. Please enter the sender.</source>
+        <translation>发件人为空。请输入发件人。</translation>
+    </message>
+    <message>
+        <source>The recipient is empty. Please enter the recipient(s).</source>
+        <translation>收件人为空。请输入收件人。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number must be a whole number from 1 to 65535.</source>
+        <translation>SMTP 服务器端口号必须是 1 到 65535 之间的整数。</translation>
+    </message>
+    <message>
+        <source>It has sent a test mail to the specified recipient(s) already.</source>
+        <translation>已向指定的收件人发送测试邮件。</translation>
+    </message>
+    <message>
+        <source>The test mail could not be sent:
+
+%1</source>
+        <translation>无法发送测试邮件:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from the profile</source>
+        <translation>从配置文件载入邮件设置</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to the profile</source>
+        <translation>将邮件设置保存到配置文件</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; already exists.
+Do you want to replace it?</source>
+        <translation>配置文件 &quot;%1&quot; 已存在。
+是否替换?</translation>
+    </message>
+    <message>
+        <source>Apply the email notification and event settings successfully.</source>
+        <translation>已成功应用邮件通知和事件设置。</translation>
+    </message>
+    <message>
+        <source>The settings are in force until the program ends, but they could not be saved.</source>
+        <translation>这些设置在程序结束前有效,但无法保存。</translation>
     </message>
 </context>
 <context>
@@ -608,6 +797,14 @@ Please quit when it has finished.</source>
         <source>&amp;Quit</source>
         <translation>退出(&amp;Q)</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent:
+
+%1</source>
+        <translation>无法发送通知邮件:
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>ProgressMessage</name>
@@ -709,6 +906,41 @@ Please restart it yourself.</source>
     <message>
         <source>No disks or RAID!</source>
         <translation>没有磁盘或 RAID！</translation>
+    </message>
+</context>
+<context>
+    <name>RaidRequest</name>
+    <message>
+        <source>This RAID level cannot be built from %1 disk(s).</source>
+        <translation>无法用 %1 个磁盘构建此 RAID 级别。</translation>
+    </message>
+    <message>
+        <source>The new RAID would have no capacity.</source>
+        <translation>新 RAID 的容量将为 0。</translation>
+    </message>
+    <message>
+        <source>A member area of the new RAID is empty.</source>
+        <translation>新 RAID 的某个成员区域为空。</translation>
+    </message>
+    <message>
+        <source>Two members of the new RAID lie on Disk %1.</source>
+        <translation>新 RAID 的两个成员位于磁盘 %1 上。</translation>
+    </message>
+    <message>
+        <source>A member of the new RAID names no disk.</source>
+        <translation>新 RAID 的某个成员未指向任何磁盘。</translation>
+    </message>
+    <message>
+        <source>The area planned on Disk %1 is not free: it lies outside the disk or over an area in use.</source>
+        <translation>磁盘 %1 上计划的区域不空闲：它超出磁盘范围或与使用中的区域重叠。</translation>
+    </message>
+    <message>
+        <source>The controller lists more than five disks for one RAID. Nothing was deleted; please check the disks and delete the RAIDs one by one.</source>
+        <translation>控制器为一个 RAID 列出了超过五个磁盘。未删除任何内容；请检查磁盘并逐个删除 RAID。</translation>
+    </message>
+    <message>
+        <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
+        <translation>在询问期间控制器数据已更改。未发送任何内容；请检查页面后重新应用。</translation>
     </message>
 </context>
 <context>

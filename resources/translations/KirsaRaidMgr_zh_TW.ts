@@ -441,6 +441,33 @@ You could NOT uncheck it and should enter the password.</source>
     </message>
 </context>
 <context>
+    <name>ConfigurationPage</name>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>執行 RAID 設定前，請輸入新建 RAID 的密碼。</translation>
+    </message>
+    <message>
+        <source>The chosen RAID level cannot be built from the free disks of this controller.</source>
+        <translation>無法用此控制器的閒置磁碟建立所選的 RAID 等級。</translation>
+    </message>
+    <message>
+        <source>Specifying a basic RAID configuration will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>指定基本 RAID 設定將刪除先前的所有磁碟區，資料將會遺失。
+是否繼續？</translation>
+    </message>
+    <message>
+        <source>Selecting &lt;DELETE ALL RAID(s)&gt; will result in all previous volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>選擇 &lt;刪除所有 RAID&gt; 將刪除先前的所有磁碟區，資料將會遺失。
+是否繼續？</translation>
+    </message>
+    <message>
+        <source>Detect no RAID!</source>
+        <translation>未偵測到 RAID！</translation>
+    </message>
+</context>
+<context>
     <name>EmailPage</name>
     <message>
         <source>RAID in broken mode</source>
@@ -489,6 +516,168 @@ You could NOT uncheck it and should enter the password.</source>
     <message>
         <source>A new RAID is created</source>
         <translation>新 RAID 已建立</translation>
+    </message>
+    <message>
+        <source>SMTP Server Name:</source>
+        <translation>SMTP 伺服器名稱:</translation>
+    </message>
+    <message>
+        <source>Please enter the name of your mail server, such as &apos;smtp.example.com&apos;.</source>
+        <translation>請輸入郵件伺服器的名稱,例如 &apos;smtp.example.com&apos;。</translation>
+    </message>
+    <message>
+        <source>SMTP Server Port:</source>
+        <translation>SMTP 伺服器連接埠:</translation>
+    </message>
+    <message>
+        <source>Please enter your mail server port number, normally it is &apos;25&apos;.</source>
+        <translation>請輸入郵件伺服器的連接埠號碼,通常為 &apos;25&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender E-mail:</source>
+        <translation>寄件者郵件:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s e-mail address, such as &apos;raid@example.com&apos;.</source>
+        <translation>請輸入寄件者的電子郵件地址,例如 &apos;raid@example.com&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender Username:</source>
+        <translation>寄件者使用者名稱:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s username, such as &apos;tester&apos;.</source>
+        <translation>請輸入寄件者的使用者名稱,例如 &apos;tester&apos;。</translation>
+    </message>
+    <message>
+        <source>Sender Password:</source>
+        <translation>寄件者密碼:</translation>
+    </message>
+    <message>
+        <source>Please enter the sender&apos;s password. The password will be authenticated by the specified mail server when sending mail.</source>
+        <translation>請輸入寄件者的密碼。傳送郵件時,指定的郵件伺服器會驗證此密碼。</translation>
+    </message>
+    <message>
+        <source>Recipient E-mail(s):</source>
+        <translation>收件者郵件:</translation>
+    </message>
+    <message>
+        <source>Please enter the recipients&apos; e-mail addresses. Multiple recipients&apos; e-mail addresses are separated by &apos;;&apos;.</source>
+        <translation>請輸入收件者的電子郵件地址。多個收件者的地址以 &apos;;&apos; 分隔。</translation>
+    </message>
+    <message>
+        <source>Select event(s) for notification:</source>
+        <translation>選取要通知的事件:</translation>
+    </message>
+    <message>
+        <source>Select all events</source>
+        <translation>選取所有事件</translation>
+    </message>
+    <message>
+        <source>Clear all events</source>
+        <translation>清除所有事件</translation>
+    </message>
+    <message>
+        <source>Send Mail &amp;Test</source>
+        <translation>傳送測試郵件(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Send a mail to the specified recipient(s) for testing...</source>
+        <translation>傳送測試郵件給指定的收件者...</translation>
+    </message>
+    <message>
+        <source>&amp;Load From Profile</source>
+        <translation>從設定檔載入(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from a profile...</source>
+        <translation>從設定檔載入郵件設定...</translation>
+    </message>
+    <message>
+        <source>&amp;Save To Profile</source>
+        <translation>儲存至設定檔(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to a profile...</source>
+        <translation>將郵件設定儲存至設定檔...</translation>
+    </message>
+    <message>
+        <source>Apply the specified e-mail notification settings and event settings...</source>
+        <translation>套用指定的郵件通知設定與事件設定...</translation>
+    </message>
+    <message>
+        <source>Cancel the specified e-mail notification settings and event settings...</source>
+        <translation>取消指定的郵件通知設定與事件設定...</translation>
+    </message>
+    <message>
+        <source>Fail to open the profile!</source>
+        <translation>無法開啟設定檔!</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read here (it was saved by another installation or is damaged). Please enter the password again.</source>
+        <translation>無法讀取已儲存的密碼(它由其他安裝儲存或已損毀)。請重新輸入密碼。</translation>
+    </message>
+    <message>
+        <source>Fail to write the profile!</source>
+        <translation>無法寫入設定檔!</translation>
+    </message>
+    <message>
+        <source>The SMTP server name is empty. Please enter the SMTP server name.</source>
+        <translation>SMTP 伺服器名稱為空白。請輸入 SMTP 伺服器名稱。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number is empty. Please enter the SMTP port number.</source>
+        <translation>SMTP 伺服器連接埠號碼為空白。請輸入 SMTP 連接埠號碼。</translation>
+    </message>
+    <message>
+        <source>The sender is empty. Please enter the sender.</source>
+        <translation>寄件者為空白。請輸入寄件者。</translation>
+    </message>
+    <message>
+        <source>The recipient is empty. Please enter the recipient(s).</source>
+        <translation>收件者為空白。請輸入收件者。</translation>
+    </message>
+    <message>
+        <source>The SMTP server port number must be a whole number from 1 to 65535.</source>
+        <translation>SMTP 伺服器連接埠號碼必須是 1 到 65535 之間的整數。</translation>
+    </message>
+    <message>
+        <source>It has sent a test mail to the specified recipient(s) already.</source>
+        <translation>已將測試郵件傳送給指定的收件者。</translation>
+    </message>
+    <message>
+        <source>The test mail could not be sent:
+
+%1</source>
+        <translation>無法傳送測試郵件:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Load the mail settings from the profile</source>
+        <translation>從設定檔載入郵件設定</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>設定檔</translation>
+    </message>
+    <message>
+        <source>Save the mail settings to the profile</source>
+        <translation>將郵件設定儲存至設定檔</translation>
+    </message>
+    <message>
+        <source>The profile &quot;%1&quot; already exists.
+Do you want to replace it?</source>
+        <translation>設定檔 &quot;%1&quot; 已存在。
+是否取代?</translation>
+    </message>
+    <message>
+        <source>Apply the email notification and event settings successfully.</source>
+        <translation>已成功套用郵件通知與事件設定。</translation>
+    </message>
+    <message>
+        <source>The settings are in force until the program ends, but they could not be saved.</source>
+        <translation>這些設定在程式結束前有效,但無法儲存。</translation>
     </message>
 </context>
 <context>
@@ -608,6 +797,14 @@ Please quit when it has finished.</source>
         <source>&amp;Quit</source>
         <translation>結束(&amp;Q)</translation>
     </message>
+    <message>
+        <source>The notification mail could not be sent:
+
+%1</source>
+        <translation>無法傳送通知郵件:
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>ProgressMessage</name>
@@ -709,6 +906,41 @@ Please restart it yourself.</source>
     <message>
         <source>No disks or RAID!</source>
         <translation>沒有磁碟或 RAID！</translation>
+    </message>
+</context>
+<context>
+    <name>RaidRequest</name>
+    <message>
+        <source>This RAID level cannot be built from %1 disk(s).</source>
+        <translation>無法用 %1 個磁碟建立此 RAID 等級。</translation>
+    </message>
+    <message>
+        <source>The new RAID would have no capacity.</source>
+        <translation>新 RAID 的容量將為 0。</translation>
+    </message>
+    <message>
+        <source>A member area of the new RAID is empty.</source>
+        <translation>新 RAID 的某個成員區域為空。</translation>
+    </message>
+    <message>
+        <source>Two members of the new RAID lie on Disk %1.</source>
+        <translation>新 RAID 的兩個成員位於磁碟 %1 上。</translation>
+    </message>
+    <message>
+        <source>A member of the new RAID names no disk.</source>
+        <translation>新 RAID 的某個成員未指向任何磁碟。</translation>
+    </message>
+    <message>
+        <source>The area planned on Disk %1 is not free: it lies outside the disk or over an area in use.</source>
+        <translation>磁碟 %1 上規劃的區域並非閒置：它超出磁碟範圍或與使用中的區域重疊。</translation>
+    </message>
+    <message>
+        <source>The controller lists more than five disks for one RAID. Nothing was deleted; please check the disks and delete the RAIDs one by one.</source>
+        <translation>控制器為一個 RAID 列出了超過五個磁碟。未刪除任何內容；請檢查磁碟並逐一刪除 RAID。</translation>
+    </message>
+    <message>
+        <source>The controller data changed while you were asked. Nothing was sent; please check the page and apply again.</source>
+        <translation>在詢問期間控制器資料已變更。未傳送任何內容；請檢查頁面後重新套用。</translation>
     </message>
 </context>
 <context>

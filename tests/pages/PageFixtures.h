@@ -5,6 +5,7 @@
 #include "service/KirsaRaidAPI.h"
 #include "shell/UserPrompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -56,6 +57,8 @@ public:
     }
     ~Prompts()
     {
+        // Answers still queued are given now, while this object can record them.
+        QCoreApplication::sendPostedEvents();
         userprompt::setResponder({});
         userprompt::setFileResponder({});
     }

@@ -4,30 +4,12 @@
 #include "pages/EventLogFile.h"
 #include "pages/EventLogPage.h"
 #include "pages/EventLogTable.h"
+#include "tests/pages/EventLogPageTestPeer.h"
 #include "tests/pages/PageFixtures.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 #include <QtTest>
-
-struct EventLogPageTestPeer {
-    explicit EventLogPageTestPeer(EventLogPage &page) : p(page) {}
-    EventLogPage &p;
-
-    int rows() const { return p.logModel->rowCount(); }
-    QString cell(int nRow, int nColumn) const { return p.logModel->row(nRow).at(nColumn); }
-    int width(int nColumn) const { return p.logTable->columnWidth(nColumn); }
-    int totalWidth() const
-    {
-        int nTotal = 0;
-        for (int n = 0; n < EventLogModel::kColumns; ++n)
-            nTotal += width(n);
-        return nTotal;
-    }
-    int height(int nRow) const { return p.logTable->rowHeight(nRow); }
-    bool buttonsEnabled() const { return p.saveButton->isEnabled() && p.clearButton->isEnabled(); }
-    bool buttonsDisabled() const { return !p.saveButton->isEnabled() && !p.clearButton->isEnabled(); }
-};
 
 namespace {
 

@@ -254,7 +254,9 @@ private slots:
         QTest::newRow("RAID 10 over five uses the first four")
             << 6 << 5 << true << std::vector<int>{0, 1, 2, 3} << 1998u;
         QTest::newRow("RAID 10 over three is refused") << 6 << 3 << false << std::vector<int>{} << 0u;
-        QTest::newRow("RAID 5 over two has no capacity") << 5 << 2 << true << std::vector<int>{0, 1} << 0u;
+        QTest::newRow("RAID 5 over two is refused") << 5 << 2 << false << std::vector<int>{} << 0u;
+        QTest::newRow("RAID 3 over two is refused") << 3 << 2 << false << std::vector<int>{} << 0u;
+        QTest::newRow("RAID 5 over three") << 5 << 3 << true << std::vector<int>{0, 1, 2} << 1998u;
         QTest::newRow("RAID 0 takes equal sizes") << 0 << 3 << true << std::vector<int>{0, 1, 2} << 2997u;
         QTest::newRow("LARGE keeps each size") << 2 << 3 << true << std::vector<int>{0, 1, 2} << 5997u;
         QTest::newRow("one free disk") << 0 << 1 << false << std::vector<int>{} << 0u;
@@ -306,6 +308,38 @@ private slots:
         QCOMPARE(volume.memberStart[0], 2000u);
         QCOMPARE(volume.memberSize[0], 2999u);
         QCOMPARE(volume.memberSize[1], 3999u);
+    }
+
+    // A page-1 member starts where the page-0 area ends, wherever that area starts; a
+    // disk whose free area is too small is left out instead of shrinking every member.
+    void oneClickRaidPlacesSecondPagesAfterTheFirstAndSkipsSmallAreas()
+    {
+        auto info = Controller();
+        info->firmwareInfo.nBondingOption = 0x0F | KV900_CAP_TWO_PAGES;
+        fixture::Raid(*info, 0, KV900_RAID_TYPE_RAID, 3);
+        fixture::MemberArea(*info, 0, 5000, 0, 0, 0, 300, 2000);
+        info->ctrlRecord.sataPort[0].nPage0Start = 300;
+        info->ctrlRecord.sataPort[0].nPage0Size = 2000;
+        // Port 1: page 1 in use from 5, so only 5 units before it.
+        fixture::MemberArea(*info, 1, 6000, 1, 0, 1, 5, 2000);
+        info->ctrlRecord.sataPort[1].nPage1Start = 5;
+        info->ctrlRecord.sataPort[1].nPage1Size = 2000;
+        fixture::MemberArea(*info, 2, 6000, 0, 0, 2, 0, 2000);
+        RAID_VOLUME volume;
+        QVERIFY(api->CalculateNewBasicRaidInfo(info.get(), KV900_LEVEL_RAID0, &volume));
+        QCOMPARE(int(volume.nMemberCount), 2);
+        QCOMPARE(int(volume.memberPort[0]), 0);
+        QCOMPARE(int(volume.memberPage[0]), 1);
+        QCOMPARE(volume.memberStart[0], 2300u);
+        QCOMPARE(int(volume.memberPort[1]), 2);
+        QCOMPARE(volume.memberStart[1], 2000u);
+        // Both sizes equal the smaller area: 5000 - 2300 less the reserved unit.
+        QCOMPARE(volume.memberSize[0], 2699u);
+        QCOMPARE(volume.memberSize[1], 2699u);
+        QCOMPARE(volume.nCapacity, 2u * 2699u);
+        for (int m = 0; m < 2; ++m)
+            QVERIFY(api->IsMemberAreaFree(info.get(), volume.memberPort[m], volume.memberPage[m],
+                                          volume.memberStart[m], volume.memberSize[m]));
     }
 
     void offeredLevels_data()

@@ -26,7 +26,7 @@ namespace {
 const QDateTime kFixedDate(QDate(2026, 3, 1), QTime(8, 5, 9), QTimeZone(-5 * 3600));
 const QString kUser = QStringLiteral("mailer");
 const QString kPassword = QStringLiteral("p\u00e4ss:w0rd");
-const QString kBody = QStringLiteral("RAID \"Data\" is degraded.\n.\n.hidden line\nend");
+const QString kBody = QStringLiteral("RAID \"Daten \u00c4\u00d6\" is degraded.\n.\n.hidden line\nend");
 
 struct Outcome {
     bool bReported = false;
@@ -54,8 +54,11 @@ QByteArray expectedMessage(const QByteArray &messageId)
            "Subject: EMail Notification from RaidWarden\r\n"
            "Date: Sun, 1 Mar 2026 08:05:09 -0500\r\n"
            "Message-ID: " + messageId + "\r\n"
+           "MIME-Version: 1.0\r\n"
+           "Content-Type: text/plain; charset=UTF-8\r\n"
+           "Content-Transfer-Encoding: 8bit\r\n"
            "\r\n"
-           "RAID \"Data\" is degraded.\r\n"
+           "RAID \"Daten \xc3\x84\xc3\x96\" is degraded.\r\n"
            ".\r\n"
            ".hidden line\r\n"
            "end\r\n";
@@ -91,19 +94,8 @@ private:
 void TestSmtpServer::initTestCase()
 {
     QVERIFY(certDir.isValid());
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=RaidWarden test mail server"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
-                   QStringLiteral("-keyout"), certDir.filePath(QStringLiteral("key.pem")),
-                   QStringLiteral("-out"), certDir.filePath(QStringLiteral("cert.pem"))});
-    QVERIFY(openssl.waitForFinished(60000));
-    QVERIFY2(openssl.exitCode() == 0, openssl.readAll().constData());
+    QString szError;
+    QVERIFY2(mailtest::makeCertificate(certDir.path(), &szError), qPrintable(szError));
     originalConfiguration = QSslConfiguration::defaultConfiguration();
 }
 

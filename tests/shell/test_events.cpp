@@ -159,6 +159,8 @@ private slots:
     void faultyRailsText();
     void eventMessageRecord_data();
     void eventMessageRecord();
+    void mailRows_data();
+    void mailRows();
     void unshownCodesGiveNoRecord();
     void mailBodyPrefixes();
 };
@@ -548,6 +550,41 @@ void TestEvents::eventMessageRecord()
     QCOMPARE(record.strController, szController);
     QCOMPARE(int(record.nController), 2);
     QCOMPARE(message.nMailFlag, nMailFlag);
+}
+
+// Rows 0, 1 and 3 also cover the member losses that break, suspend or degrade a RAID; an
+// event is mailed when any of its rows is ticked.
+void TestEvents::mailRows_data()
+{
+    QTest::addColumn<int>("nCode");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("6 member out broken") << 6 << QList<int>{0, 7};
+    QTest::newRow("7 broken, suspended") << 7 << QList<int>{0, 1, 7};
+    QTest::newRow("9 member out degraded") << 9 << QList<int>{3, 7};
+    QTest::newRow("10 degraded, suspended") << 10 << QList<int>{1, 3, 7};
+    QTest::newRow("12 member out rebuilding") << 12 << QList<int>{7};
+    QTest::newRow("19 disk error") << 19 << QList<int>{2};
+    QTest::newRow("21 created") << 21 << QList<int>{11};
+}
+
+void TestEvents::mailRows()
+{
+    QFETCH(int, nCode);
+    QFETCH(QList<int>, rows);
+    Window window;
+    EventMessage message;
+    QVERIFY(BuildEventMessage(unsigned(nCode), 0, 0, 0, window.current.get(), window.previous.get(), HW_MONITOR_INFO{},
+                              message));
+    for (int nRow = 0; nRow < MAIL_EVENT_COUNT; ++nRow) {
+        int32_t flags[MAIL_EVENT_COUNT] = {};
+        flags[nRow] = 1;
+        QCOMPARE(IsEventMailed(message, flags), rows.contains(nRow));
+    }
+    int32_t all[MAIL_EVENT_COUNT];
+    std::fill(std::begin(all), std::end(all), 1);
+    QVERIFY(IsEventMailed(message, all));
+    const int32_t none[MAIL_EVENT_COUNT] = {};
+    QVERIFY(!IsEventMailed(message, none));
 }
 
 void TestEvents::unshownCodesGiveNoRecord()

@@ -2,13 +2,13 @@
 // SMTP server on 127.0.0.1. A disk pulled through the daemon's control socket comes back
 // from the state monitor as an event: one message window, one line in
 // "KirsaRaidEvent.log" and, with its mail flag set, one delivered mail.
-#include "controller/kv900_protocol.h"
 #include "service/KirsaRaidAPI.h"
 #include "shell/KirsaRaidMgrDlg.h"
 #include "shell/MessageWindow.h"
 #include "shell/UserPrompt.h"
 #include "tests/shell/test_events_mail.h"
 #include "tests/support/EmulatorDaemon.h"
+#include "tests/support/ServiceDiscovery.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,14 +61,7 @@ private slots:
         const QString szExeDir = appDir.filePath(QStringLiteral("KirsaRaidSetup.app/Contents/MacOS"));
         QVERIFY(QDir().mkpath(szExeDir));
         g_KirsaRaidAPI.SetCurrentAPPath(szExeDir);
-        qputenv("KIRSA_RAW_DEVICE_PATTERN", daemon.nodePattern().toLocal8Bit());
-        g_KirsaRaidAPI.InitVendorID(KV900_VENDOR_PRODUCT_ID);
-        {
-            DeviceAccessGuard guard;
-            QVERIFY(guard.owns());
-            g_KirsaRaidAPI.SetInitState(g_KirsaRaidAPI.InitializeAllControllerInfo() != 0);
-        }
-        QVERIFY(g_KirsaRaidAPI.GetInitState());
+        QVERIFY(emutest::DiscoverControllers(daemon));
 
         KirsaRaidMgrDlg window;
         window.setVisible(true);

@@ -13,6 +13,24 @@
 
 namespace mailtest {
 
+// A self-signed certificate for 127.0.0.1 and localhost: cert.pem and key.pem in szDir.
+inline bool makeCertificate(const QString &szDir, QString *pszError = nullptr)
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=RaidWarden test mail server"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"), QStringLiteral("-keyout"),
+                   szDir + QStringLiteral("/key.pem"), QStringLiteral("-out"), szDir + QStringLiteral("/cert.pem")});
+    const bool bMade = openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+    if (!bMade && pszError)
+        *pszError = QString::fromLocal8Bit(openssl.readAll());
+    return bMade;
+}
+
 class MailServer {
 public:
     // szMode is "plain", "starttls" or "tls"; the encrypted modes take cert.pem and key.pem
