@@ -1,6 +1,7 @@
 # raidwarden_add_test(NAME SOURCES src... [LIBS lib...] [LABELS label...] [TIMEOUT seconds])
-# Builds one QtTest executable and registers it with CTest. Tests run headless and never
-# touch the user's real data folders.
+# Builds one QtTest executable and registers it with CTest. Tests run headless, never
+# touch the user's real data folders and never reach the real system bus (a restart
+# request goes nowhere unless a test puts its own bus in place).
 function(raidwarden_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -17,7 +18,7 @@ function(raidwarden_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped, [^\n]*\n\\*+ Finished testing of [^\n]*\n?$"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;RAIDWARDEN_SOURCE_DIR=${PROJECT_SOURCE_DIR};RAIDWARDEN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;RAIDWARDEN_SOURCE_DIR=${PROJECT_SOURCE_DIR};RAIDWARDEN_BINARY_DIR=${CMAKE_BINARY_DIR};DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/raidwarden-test-bus")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

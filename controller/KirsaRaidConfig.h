@@ -153,6 +153,9 @@ uint32_t CalculateRaidSize(const RAID_VOLUME *volume);
  * chip cannot be read. */
 uint32_t GetRaidRebuildingPercentage(uint8_t nController, uint8_t nRaid);
 
+/* Rebuild percentage of a RAID record as it was last read (no I/O). */
+uint32_t RebuiltPercentageOf(const RAID_PORT *raid);
+
 /* Lists of a controller record (no I/O); a NULL output only counts. */
 uint8_t GetAvailableDisks(const CONTROLLER *controller, uint8_t *ports);
 uint8_t GetAvailableRaids(const CONTROLLER *controller, uint8_t *slots);

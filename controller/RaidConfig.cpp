@@ -342,20 +342,21 @@ uint32_t CalculateRaidSize(const RAID_VOLUME *volume) {
     }
 }
 
+uint32_t RebuiltPercentageOf(const RAID_PORT *raid) {
+    if (!raid) return 0;
+    uint32_t total = raid->nCapacity;
+    if (raid->nLevel == KV900_LEVEL_RAID1 && raid->nMemberCount == 4) total >>= 1;
+    return total > 0 ? static_cast<uint32_t>(uint64_t{raid->nRebuiltSize} * 100u / total) : 0;
+}
+
 uint32_t GetRaidRebuildingPercentage(uint8_t nController, uint8_t nRaid) {
     if (nController >= KV900_MAX_CONTROLLERS || nRaid >= KV900_MAX_RAIDS) return g_PrePercentage;
-    uint32_t percentage = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         RAID_PORT raid{};
-        if (!GetRaidPortInfo(nController, nRaid, &raid)) {
-            percentage = g_PrePercentage;
-            continue;
+        if (GetRaidPortInfo(nController, nRaid, &raid)) {
+            g_PrePercentage = RebuiltPercentageOf(&raid);
+            return g_PrePercentage;
         }
-        uint32_t total = raid.nCapacity;
-        if (raid.nLevel == KV900_LEVEL_RAID1 && raid.nMemberCount == 4) total >>= 1;
-        if (total > 0) percentage = static_cast<uint32_t>(uint64_t{raid.nRebuiltSize} * 100u / total);
-        g_PrePercentage = percentage;
-        return percentage;
     }
     return g_PrePercentage;
 }

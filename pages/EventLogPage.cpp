@@ -23,6 +23,7 @@ constexpr qint64 kReadChunk = 64 * 1024;
 // A log line is a few hundred bytes; of a longer one (a damaged file) only this much is
 // kept, so that one huge line cannot take the memory or the table.
 constexpr qsizetype kMaxLineBytes = 16 * 1024;
+constexpr int kFitSampleRows = 200;
 constexpr int kInitialWidths[EventLogModel::kColumns] = {35, 100, 100, 60, 292};
 
 QFont ButtonFont()
@@ -58,6 +59,9 @@ EventLogPage::EventLogPage(QPixmap *background, QWidget *parent)
     logTable->setSelectionMode(QAbstractItemView::NoSelection);
     logTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     logTable->setWordWrap(true);
+    // Columns are sized by the rows in view and a sample of the others, so that fitting
+    // them stays short however long the log is.
+    logTable->horizontalHeader()->setResizeContentsPrecision(kFitSampleRows);
     for (int nColumn = 0; nColumn < EventLogModel::kColumns; ++nColumn)
         logTable->setColumnWidth(nColumn, kInitialWidths[nColumn]);
     logTable->horizontalHeader()->setStyleSheet(QStringLiteral(

@@ -208,6 +208,27 @@ bool CKirsaRaidAPI::GetSpecificControllerInfo(uchar nController)
     return true;
 }
 
+bool CKirsaRaidAPI::ReadDiskErrors(uchar nController, uchar nPortMask)
+{
+    if (!IsValidController(nController))
+        return false;
+    bool bAllRead = true;
+    for (uchar p = 0; p < KV900_MAX_PORTS; ++p) {
+        if (!(nPortMask & (1u << p)))
+            continue;
+        SATA_PORT port;
+        std::memset(&port, 0, sizeof(port));
+        if (!GetSataPortInfo(nController, p, &port)) {
+            bAllRead = false;
+            continue;
+        }
+        std::unique_lock locker(lockCache);
+        SATA_PORT &cached = controllerTable[nController].ctrlRecord.sataPort[p];
+        cached.nErrorBits = uint16_t(cached.nErrorBits | port.nErrorBits);
+    }
+    return bAllRead;
+}
+
 bool CKirsaRaidAPI::ReadDiskSmartInfo(uchar nController, const CONTROLLER &record,
                                       KV900_DISK_SMART_INFO_TABLE *table)
 {
@@ -252,8 +273,15 @@ bool CKirsaRaidAPI::GetAllDiskSmartInfo(uchar nController, KV900_DISK_SMART_INFO
 
 void CKirsaRaidAPI::GetSystemInfo(uchar nCount)
 {
+    // A controller that does not answer keeps its last known record: zeros would make
+    // every alarm still present look new at the next good read.
     HW_MONITOR_INFO fresh[KV900_MAX_CONTROLLERS];
     std::memset(fresh, 0, sizeof(fresh));
+    {
+        std::shared_lock locker(lockCache);
+        for (uchar i = 0; i < nCount && i < KV900_MAX_CONTROLLERS; ++i)
+            fresh[i] = hwMonitorInfo[i];
+    }
     for (uchar i = 0; i < nCount && i < KV900_MAX_CONTROLLERS; ++i) {
         HW_MONITOR_INFO reading;
         std::memset(&reading, 0, sizeof(reading));

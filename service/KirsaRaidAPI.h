@@ -45,6 +45,9 @@ public:
     // ---- Cache fillers and sensors; the caller holds the device-access flag.
     uchar InitializeAllControllerInfo();
     bool GetSpecificControllerInfo(uchar nController);
+    // Reads the error words of the disks at the ports of nPortMask (bit k for port k) into
+    // the cache; a whole-controller read leaves them 0.
+    bool ReadDiskErrors(uchar nController, uchar nPortMask);
     bool GetAllDiskSmartInfo(uchar nController, KV900_DISK_SMART_INFO_TABLE *table);
     void GetSystemInfo(uchar nControllerCount);
     bool IsSystemInfoFault(HW_MONITOR_INFO *newInfo, int nController, uchar *pFault);

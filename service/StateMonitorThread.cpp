@@ -152,8 +152,13 @@ void StateMonitorThread::pollControllers()
     KV900_EVENTBATCH batch;
 
     for (uchar j = 0; j < m_api.GetControllerCount() && j < KV900_MAX_CONTROLLERS; ++j) {
-        HW_MONITOR_INFO fresh;
-        std::memset(&fresh, 0, sizeof fresh);
+        // The notification read fills in the sensors only when the chip answered; a failed
+        // read leaves the last known record, so an alarm that stands is not news again
+        // at the next good read.
+        HW_MONITOR_INFO cached;
+        std::memset(&cached, 0, sizeof cached);
+        m_api.GetSystemInfoCopy(j, &cached);
+        HW_MONITOR_INFO fresh = cached;
         NOTIFICATION_GROUP group{};
         if (m_api.IsDiskOrRaidStatusChanged(j, &group, &fresh) && group.nGroup != KV900_NOTIFY_MISC) {
             KV900_EVENTINFO record;
@@ -164,16 +169,14 @@ void StateMonitorThread::pollControllers()
             // cache element stays as it was.
             if (nCount > 0 && nCount <= KV900_MAX_EVENTS) {
                 m_api.GetSpecificControllerInfo(j);
+                // The disk-error events name their errors from the cache.
+                if (group.nDiskErrorPorts != 0)
+                    m_api.ReadDiskErrors(j, group.nDiskErrorPorts);
                 record.nEventCount = nCount;
                 batch.append(record);
             }
         }
 
-        // A failed poll leaves `fresh` zero; the cache then takes the zeros, so every alarm
-        // still present at the next good read counts as new.
-        HW_MONITOR_INFO cached;
-        std::memset(&cached, 0, sizeof cached);
-        m_api.GetSystemInfoCopy(j, &cached);
         if (std::memcmp(&fresh, &cached, sizeof fresh) != 0) {
             m_marks[j] = kMarkChanged;
             uchar nFault = 0;

@@ -44,6 +44,10 @@ public:
     int rotationAngle() const { return m_nRotationAngle; }
     int portID() const { return m_nPortID; }
     bool isPressSignalOn() const { return m_bPressSignal; }
+    const QBrush &brush() const { return m_brush; }
+    QString text() const { return m_szText; }
+    int penWidth() const { return m_nPenWidth; }
+    Qt::PenStyle penStyle() const { return m_penStyle; }
 
     // The chart row a page drew this tile's disk in, -1 for none; the tile never reads it.
     int nChartRow = -1;

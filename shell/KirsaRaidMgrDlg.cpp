@@ -227,6 +227,7 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
     connect(configAdvPage, &ConfigurationAdvPage::showProgressMessage, this, &KirsaRaidMgrDlg::slotShowProgressMessage,
             Qt::DirectConnection);
     connect(configPage, &ConfigurationPage::configureFailed, this, &KirsaRaidMgrDlg::slotConfigureFailed);
+    connect(configAdvPage, &ConfigurationAdvPage::configureFailed, this, &KirsaRaidMgrDlg::slotConfigureFailed);
     progressWnd = new ProgressMessage(QString::fromLatin1(kAppTitle), this);
     connect(this, &KirsaRaidMgrDlg::closeProgressMessage, progressWnd, &ProgressMessage::slotCloseProgressMessage);
     connect(progressWnd, &ProgressMessage::ProgressWindowClosed, this, &KirsaRaidMgrDlg::slotUpdateProgressWindowState);

@@ -239,9 +239,6 @@ private:
     // Short device requests of the GUI thread (buzzer, rebuild percentage, first sensor
     // read) run here, so the window never waits for the device-access flag.
     DeviceRequestWorker deviceWorker;
-    // Last rebuilt percentage read per controller and RAID slot, shown until a fresh one
-    // arrives.
-    int rebuildPercent[KV900_MAX_CONTROLLERS][KV900_MAX_RAIDS] = {};
     bool bFirmwareUpdating = false; // the firmware page said an update runs
     bool bQuitDeferred = false;
     bool bMailWarningOpen = false;

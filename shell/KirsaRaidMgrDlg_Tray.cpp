@@ -184,8 +184,10 @@ void KirsaRaidMgrDlg::UpdateRebuildingProgress(bool bShow)
     const unsigned char nRaidPort = g_KirsaRaidAPI.GetCurrentRaidPort();
     if (nController >= KV900_MAX_CONTROLLERS || nRaidPort >= KV900_MAX_RAIDS)
         return;
-    // The last known percentage now; the fresh one when the worker has read it.
-    rebuildStatusLabel->setText(rebuildStatusText(nController, nRaidPort, rebuildPercent[nController][nRaidPort]));
+    // At once the percentage of the window's copy, as the monitor last read it; the fresh
+    // one when the worker has read it.
+    const RAID_PORT &raid = controllerInfo[nController].ctrlRecord.raidPort[nRaidPort];
+    rebuildStatusLabel->setText(rebuildStatusText(nController, nRaidPort, int(RebuiltPercentageOf(&raid))));
     rebuildStatusLabel->show();
     requestRebuildPercentage(nController, nRaidPort);
 }
@@ -196,7 +198,6 @@ void KirsaRaidMgrDlg::requestRebuildPercentage(unsigned char nController, unsign
                         [this, nController, nRaidPort](int nPercent) {
                             if (nPercent < 0 || nPercent > 100)
                                 return;
-                            rebuildPercent[nController][nRaidPort] = nPercent;
                             // Shown only while that RAID is still the one on display.
                             if (rebuildStatusLabel->isVisible() && g_KirsaRaidAPI.GetCurrentController() == nController
                                 && g_KirsaRaidAPI.GetCurrentRaidPort() == nRaidPort)

@@ -220,9 +220,16 @@ void ProgressMessage::askForRestart()
 
 void ProgressMessage::restart()
 {
-    const platform::RebootOutcome outcome = platform::requestReboot();
-    if (outcome.bAccepted)
-        return;
+    // logind may first ask the user to authorise: the window goes on meanwhile, and a
+    // refusal is reported only once logind has given it.
+    platform::requestRebootAsync(this, [this](const platform::RebootOutcome &outcome) {
+        if (!outcome.bAccepted)
+            reportRestartRefused(outcome);
+    });
+}
+
+void ProgressMessage::reportRestartRefused(const platform::RebootOutcome &outcome)
+{
     userprompt::Prompt prompt;
     prompt.icon = QMessageBox::Warning;
     prompt.szTitle = caption;

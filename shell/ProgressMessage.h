@@ -6,6 +6,7 @@
 // and answered on the event loop), and a run shows at most one of them.
 #pragma once
 
+#include "platform/system/System.h"
 #include "shell/ProgressMessageTimerThread.h"
 #include "shell/WindowDragger.h"
 
@@ -66,6 +67,7 @@ private:
     void showFailureBox();
     void askForRestart();
     void restart();
+    void reportRestartRefused(const platform::RebootOutcome &outcome);
 
     std::array<std::unique_ptr<QPixmap>, kImageCount> images;
     std::array<QString, kImageCount> imageFiles;

@@ -1,8 +1,10 @@
 #include "platform/system/System.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QObject>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -23,19 +26,46 @@ std::mutex st_hookMutex;
 RebootHook st_rebootHook;
 RescanHook st_rescanHook;
 
+RebootHook currentRebootHook()
+{
+    std::lock_guard<std::mutex> guard(st_hookMutex);
+    return st_rebootHook;
+}
+
+RebootOutcome unreachableBus(const QDBusConnection &bus)
+{
+    return {false, "The system message bus cannot be reached: " + bus.lastError().message().toStdString()};
+}
+
+QDBusMessage rebootCall()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Reboot"));
+    call << true;  // interactive: logind may ask the user to authorise
+    call.setInteractiveAuthorizationAllowed(true);
+    return call;
+}
+
+RebootOutcome outcomeOf(const QDBusMessage &reply)
+{
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return {false, reply.errorMessage().toStdString()};
+    return {true, {}};
+}
+
 RebootOutcome realReboot()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
-        return {false, "The system message bus cannot be reached: " + bus.lastError().message().toStdString()};
-    QDBusInterface manager(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                           QStringLiteral("org.freedesktop.login1.Manager"), bus);
-    if (!manager.isValid())
-        return {false, "The session manager cannot be reached: " + manager.lastError().message().toStdString()};
-    const QDBusMessage reply = manager.call(QStringLiteral("Reboot"), true);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return {false, reply.errorMessage().toStdString()};
-    return {true, {}};
+        return unreachableBus(bus);
+    return outcomeOf(bus.call(rebootCall()));
+}
+
+void deliverLater(QObject *context, RebootDone done, RebootOutcome outcome)
+{
+    QMetaObject::invokeMethod(
+        context, [done = std::move(done), outcome = std::move(outcome)] { done(outcome); }, Qt::QueuedConnection);
 }
 
 bool writeRescan(const std::filesystem::path &rescanFile)
@@ -93,12 +123,29 @@ void realRescan()
 
 RebootOutcome requestReboot()
 {
-    RebootHook hook;
-    {
-        std::lock_guard<std::mutex> guard(st_hookMutex);
-        hook = st_rebootHook;
-    }
+    const RebootHook hook = currentRebootHook();
     return hook ? hook() : realReboot();
+}
+
+void requestRebootAsync(QObject *context, RebootDone done)
+{
+    if (const RebootHook hook = currentRebootHook()) {
+        deliverLater(context, std::move(done), hook());
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        deliverLater(context, std::move(done), unreachableBus(bus));
+        return;
+    }
+    // No time-out of our own: the answer comes once the user has decided at logind's
+    // prompt, however long that takes; a vanished bus ends the call with an error.
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(rebootCall(), std::numeric_limits<int>::max()), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [done = std::move(done)](QDBusPendingCallWatcher *finished) {
+                         finished->deleteLater();
+                         done(outcomeOf(finished->reply()));
+                     });
 }
 
 void setRebootHook(RebootHook hook)

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class QObject;
+
 namespace platform {
 
 struct RebootOutcome {
@@ -13,12 +15,18 @@ struct RebootOutcome {
     std::string szReason; // why the restart was refused, when it was
 };
 
-// Asks systemd-logind to restart the computer (interactive, so an authorisation prompt
-// may appear). Never calls reboot(2).
+// Asks systemd-logind to restart the computer and waits for the answer (interactive, so
+// an authorisation prompt may appear). Never calls reboot(2).
 RebootOutcome requestReboot();
 
+using RebootDone = std::function<void(const RebootOutcome &)>;
+// The same request without waiting: logind may first ask the user to authorise, for as
+// long as that takes. `done` gets the answer later on the event loop of `context`'s
+// thread, never from inside this call, and not at all when `context` is gone by then.
+void requestRebootAsync(QObject *context, RebootDone done);
+
 using RebootHook = std::function<RebootOutcome()>;
-// Replaces the restart request; an empty hook restores the real one.
+// Replaces logind's answer to both requests; an empty hook restores the real one.
 void setRebootHook(RebootHook hook);
 
 // Re-probes every SCSI disk (sysfs rescan) and re-reads the partition tables of their

@@ -441,6 +441,55 @@ You could NOT uncheck it and should enter the password.</translation>
     </message>
 </context>
 <context>
+    <name>ConfigurationAdvPage</name>
+    <message>
+        <source>Create RAID</source>
+        <translation>Create RAID</translation>
+    </message>
+    <message>
+        <source>Delete RAID</source>
+        <translation>Delete RAID</translation>
+    </message>
+    <message>
+        <source>You could NOT delete these RAIDs together since they have different passwords.
+Please delete them one by one.</source>
+        <translation>You could NOT delete these RAIDs together since they have different passwords.
+Please delete them one by one.</translation>
+    </message>
+    <message>
+        <source>Too many disks are selected for building RAID 1. Please exactly select 2 disks for building RAID 1.</source>
+        <translation>Too many disks are selected for building RAID 1. Please exactly select 2 disks for building RAID 1.</translation>
+    </message>
+    <message>
+        <source>Please choose at least 4 disks for Raid 10 and the number of the disks should be a multiple of two.</source>
+        <translation>Please choose at least 4 disks for Raid 10 and the number of the disks should be a multiple of two.</translation>
+    </message>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>Please enter the password for this newly created RAID before doing the RAID configuration.</translation>
+    </message>
+    <message>
+        <source>Specifying a RAID configuration will result in the volumes on the specified disks being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>Specifying a RAID configuration will result in the volumes on the specified disks being deleted and the data will be lost.
+Do you want to continue it?</translation>
+    </message>
+    <message>
+        <source>No RAID is selected for removal.</source>
+        <translation>No RAID is selected for removal.</translation>
+    </message>
+    <message>
+        <source>RAID &quot;%1&quot; has no disk left that holds it, so it cannot be deleted here.</source>
+        <translation>RAID &quot;%1&quot; has no disk left that holds it, so it cannot be deleted here.</translation>
+    </message>
+    <message>
+        <source>Deleteing RAID will result in the specified volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>Deleteing RAID will result in the specified volumes being deleted and the data will be lost.
+Do you want to continue it?</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationPage</name>
     <message>
         <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>

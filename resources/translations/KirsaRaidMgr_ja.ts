@@ -441,6 +441,55 @@ You could NOT uncheck it and should enter the password.</source>
     </message>
 </context>
 <context>
+    <name>ConfigurationAdvPage</name>
+    <message>
+        <source>Create RAID</source>
+        <translation>RAID の作成</translation>
+    </message>
+    <message>
+        <source>Delete RAID</source>
+        <translation>RAID の削除</translation>
+    </message>
+    <message>
+        <source>You could NOT delete these RAIDs together since they have different passwords.
+Please delete them one by one.</source>
+        <translation>これらの RAID はパスワードが異なるため、まとめて削除できません。
+1 つずつ削除してください。</translation>
+    </message>
+    <message>
+        <source>Too many disks are selected for building RAID 1. Please exactly select 2 disks for building RAID 1.</source>
+        <translation>RAID 1 の構築に選択されたディスクが多すぎます。RAID 1 にはディスクをちょうど 2 台選択してください。</translation>
+    </message>
+    <message>
+        <source>Please choose at least 4 disks for Raid 10 and the number of the disks should be a multiple of two.</source>
+        <translation>RAID 10 には 4 台以上のディスクを選択し、台数は 2 の倍数にしてください。</translation>
+    </message>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>RAID 構成を行う前に、新しく作成する RAID のパスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>Specifying a RAID configuration will result in the volumes on the specified disks being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>RAID 構成を指定すると、指定したディスク上のボリュームが削除され、データは失われます。
+続行しますか?</translation>
+    </message>
+    <message>
+        <source>No RAID is selected for removal.</source>
+        <translation>削除する RAID が選択されていません。</translation>
+    </message>
+    <message>
+        <source>RAID &quot;%1&quot; has no disk left that holds it, so it cannot be deleted here.</source>
+        <translation>RAID「%1」を保持するディスクが残っていないため、ここでは削除できません。</translation>
+    </message>
+    <message>
+        <source>Deleteing RAID will result in the specified volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>RAID を削除すると、指定したボリュームが削除され、データは失われます。
+続行しますか?</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationPage</name>
     <message>
         <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>

@@ -441,6 +441,55 @@ You could NOT uncheck it and should enter the password.</source>
     </message>
 </context>
 <context>
+    <name>ConfigurationAdvPage</name>
+    <message>
+        <source>Create RAID</source>
+        <translation>创建 RAID</translation>
+    </message>
+    <message>
+        <source>Delete RAID</source>
+        <translation>删除 RAID</translation>
+    </message>
+    <message>
+        <source>You could NOT delete these RAIDs together since they have different passwords.
+Please delete them one by one.</source>
+        <translation>这些 RAID 的密码不同，无法一起删除。
+请逐个删除。</translation>
+    </message>
+    <message>
+        <source>Too many disks are selected for building RAID 1. Please exactly select 2 disks for building RAID 1.</source>
+        <translation>为构建 RAID 1 选择的磁盘过多。构建 RAID 1 请恰好选择 2 个磁盘。</translation>
+    </message>
+    <message>
+        <source>Please choose at least 4 disks for Raid 10 and the number of the disks should be a multiple of two.</source>
+        <translation>RAID 10 请至少选择 4 个磁盘，且磁盘数量应为 2 的倍数。</translation>
+    </message>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>请在进行 RAID 配置之前输入新建 RAID 的密码。</translation>
+    </message>
+    <message>
+        <source>Specifying a RAID configuration will result in the volumes on the specified disks being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>指定 RAID 配置将删除所选磁盘上的卷，数据将会丢失。
+是否继续？</translation>
+    </message>
+    <message>
+        <source>No RAID is selected for removal.</source>
+        <translation>未选择要删除的 RAID。</translation>
+    </message>
+    <message>
+        <source>RAID &quot;%1&quot; has no disk left that holds it, so it cannot be deleted here.</source>
+        <translation>已没有磁盘承载 RAID“%1”，因此无法在此删除。</translation>
+    </message>
+    <message>
+        <source>Deleteing RAID will result in the specified volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>删除 RAID 将删除所选的卷，数据将会丢失。
+是否继续？</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationPage</name>
     <message>
         <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>

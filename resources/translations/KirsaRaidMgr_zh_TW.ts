@@ -441,6 +441,55 @@ You could NOT uncheck it and should enter the password.</source>
     </message>
 </context>
 <context>
+    <name>ConfigurationAdvPage</name>
+    <message>
+        <source>Create RAID</source>
+        <translation>建立 RAID</translation>
+    </message>
+    <message>
+        <source>Delete RAID</source>
+        <translation>刪除 RAID</translation>
+    </message>
+    <message>
+        <source>You could NOT delete these RAIDs together since they have different passwords.
+Please delete them one by one.</source>
+        <translation>這些 RAID 的密碼不同，無法一起刪除。
+請逐一刪除。</translation>
+    </message>
+    <message>
+        <source>Too many disks are selected for building RAID 1. Please exactly select 2 disks for building RAID 1.</source>
+        <translation>為建立 RAID 1 選擇的磁碟過多。建立 RAID 1 請正好選擇 2 個磁碟。</translation>
+    </message>
+    <message>
+        <source>Please choose at least 4 disks for Raid 10 and the number of the disks should be a multiple of two.</source>
+        <translation>RAID 10 請至少選擇 4 個磁碟，且磁碟數量應為 2 的倍數。</translation>
+    </message>
+    <message>
+        <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>
+        <translation>請在進行 RAID 設定之前輸入新建 RAID 的密碼。</translation>
+    </message>
+    <message>
+        <source>Specifying a RAID configuration will result in the volumes on the specified disks being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>指定 RAID 設定將刪除所選磁碟上的磁碟區，資料將會遺失。
+是否繼續？</translation>
+    </message>
+    <message>
+        <source>No RAID is selected for removal.</source>
+        <translation>未選擇要刪除的 RAID。</translation>
+    </message>
+    <message>
+        <source>RAID &quot;%1&quot; has no disk left that holds it, so it cannot be deleted here.</source>
+        <translation>已沒有磁碟承載 RAID「%1」，因此無法在此刪除。</translation>
+    </message>
+    <message>
+        <source>Deleteing RAID will result in the specified volumes being deleted and the data will be lost.
+Do you want to continue it?</source>
+        <translation>刪除 RAID 將刪除所選的磁碟區，資料將會遺失。
+是否繼續？</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationPage</name>
     <message>
         <source>Please enter the password for this newly created RAID before doing the RAID configuration.</source>

@@ -373,14 +373,18 @@ void TestSmtp::serverThatSpeaksNoTlsFailsTheMail_data()
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QList<QByteArray>>("expectedCommands");
 
-    // A middlebox or a misconfigured server answers the TLS hello in plain text.
-    const QString szNotTls = QStringLiteral("HTTP/1.0 400 Bad Request\r\nConnection: close\r\n\r\n");
-    QTest::newRow("STARTTLS accepted, then no TLS")
-        << false
-        << QStringList{"220 fake\r\n", "250-fake\r\n250 STARTTLS\r\n", "<binary>220 go ahead\r\n", szNotTls}
-        << QList<QByteArray>{"EHLO there", "STARTTLS", "<binary>"};
-    QTest::newRow("implicit TLS port, no TLS")
-        << true << QStringList{"<binary>", szNotTls} << QList<QByteArray>{"<binary>"};
+    // A middlebox or a misconfigured server answers the TLS hello with plain text, or with
+    // what starts like a TLS handshake record and goes on with anything else.
+    const QString szPlainText = QStringLiteral("HTTP/1.0 400 Bad Request\r\nConnection: close\r\n\r\n");
+    const QString szFakeRecord = QString::fromLatin1("\x16\x03\x03\x00\x10", 5) + QStringLiteral("not a server hello");
+    const QStringList startTls = {"220 fake\r\n", "250-fake\r\n250 STARTTLS\r\n", "<binary>220 go ahead\r\n"};
+    const QList<QByteArray> startTlsCommands = {"EHLO there", "STARTTLS", "<binary>"};
+    QTest::newRow("STARTTLS, plain text") << false << startTls + QStringList{szPlainText} << startTlsCommands;
+    QTest::newRow("STARTTLS, not a TLS record") << false << startTls + QStringList{szFakeRecord} << startTlsCommands;
+    QTest::newRow("implicit TLS, plain text")
+        << true << QStringList{"<binary>", szPlainText} << QList<QByteArray>{"<binary>"};
+    QTest::newRow("implicit TLS, not a TLS record")
+        << true << QStringList{"<binary>", szFakeRecord} << QList<QByteArray>{"<binary>"};
 }
 
 void TestSmtp::serverThatSpeaksNoTlsFailsTheMail()

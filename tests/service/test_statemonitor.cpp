@@ -211,6 +211,32 @@ private slots:
         RUN(stepExpecting({}, received));
     }
 
+    void aFailedSensorReadKeepsTheLastRecord()
+    {
+        RUN(startMonitor(1, [this] { emu->enclosure(0).setAlarms(KV900_ALARM_FAN); }));
+        std::vector<Received> received;
+        RUN(stepExpecting({Received::Fault, Received::StateChanged}, received));
+        QCOMPARE(received[0].nFault, 0x02);
+
+        // The enclosure stops answering for a pass: nothing is news, the record stays.
+        QVERIFY(emu->enclosure(0).setVolumeFault(0, emulator::IoFault::Open, 1000).empty());
+        RUN(stepExpecting({}, received));
+        HW_MONITOR_INFO cached;
+        QVERIFY(api->GetSystemInfoCopy(0, &cached));
+        QCOMPARE(int(cached.bValid), 1);
+        QCOMPARE(int(cached.nAlarm), int(KV900_ALARM_FAN));
+        // Back again with the same alarm: it is not reported a second time.
+        emu->enclosure(0).clearFaults();
+        RUN(stepExpecting({}, received));
+        RUN(stepExpecting({}, received));
+        // A sensor read at start-up that fails keeps the record as well.
+        QVERIFY(emu->enclosure(0).setVolumeFault(0, emulator::IoFault::Open, 1000).empty());
+        api->GetSystemInfo(1);
+        emu->enclosure(0).clearFaults();
+        QVERIFY(api->GetSystemInfoCopy(0, &cached));
+        QCOMPARE(int(cached.nAlarm), int(KV900_ALARM_FAN));
+    }
+
     void eventsGoOutAsOneBatchAheadOfTheSensorSignals()
     {
         RUN(startMonitor(3));

@@ -1,7 +1,8 @@
 // End to end: the real main window against the FUSE-served emulated enclosure and a real
-// SMTP server on 127.0.0.1. A disk pulled through the daemon's control socket comes back
-// from the state monitor as an event: one message window, one line in
-// "KirsaRaidEvent.log" and, with its mail flag set, one delivered mail.
+// SMTP server on 127.0.0.1. A change made through the daemon's control socket (a disk
+// pulled, a disk reporting errors) comes back from the state monitor as an event: one
+// message window, one line in "KirsaRaidEvent.log" and, with its mail flag set, one
+// delivered mail.
 #include "service/KirsaRaidAPI.h"
 #include "shell/KirsaRaidMgrDlg.h"
 #include "shell/MessageWindow.h"
@@ -47,8 +48,34 @@ private slots:
     }
     void cleanupTestCase() { userprompt::setResponder({}); }
 
-    void pulledDiskIsShownLoggedAndMailed()
+    void eventIsShownLoggedAndMailed_data()
     {
+        QTest::addColumn<QString>("szCommand");
+        QTest::addColumn<int>("nMailFlag");
+        QTest::addColumn<int>("nWindowType");
+        QTest::addColumn<QStringList>("logFields");  // type, code, the RAID field
+        QTest::addColumn<QByteArray>("mailPrefix");
+        QTest::addColumn<QStringList>("texts");      // in the window and in the mail
+
+        QTest::newRow("disk pulled")
+            << "pull-disk desk 3" << int(MAIL_DISK_UNPLUGGED) << int(MessageWindow::Warning)
+            << QStringList{"1", "18", ""} << QByteArray("Warning:")
+            << QStringList{"The disk is unplugged.", "KIRSA KD1000 SATA (KD1B0004)"};
+        QTest::newRow("disk errors")
+            << "disk-errors desk 3 0x3FFF" << int(MAIL_DATA_RW_FAILS) << int(MessageWindow::Error)
+            << QStringList{"2", "19", "16383"} << QByteArray("Error:")
+            << QStringList{"This disk has the following error(s):", "Access Disk Signature Error",
+                           "Access Page 1 RAID Info Sector Error", "KIRSA KD1000 SATA (KD1B0004)"};
+    }
+
+    void eventIsShownLoggedAndMailed()
+    {
+        QFETCH(QString, szCommand);
+        QFETCH(int, nMailFlag);
+        QFETCH(int, nWindowType);
+        QFETCH(QStringList, logFields);
+        QFETCH(QByteArray, mailPrefix);
+        QFETCH(QStringList, texts);
         EMUTEST_REQUIRE_FUSE();
         emutest::EmulatorDaemon daemon;
         QVERIFY2(daemon.start(emutest::scenarioPath(QStringLiteral("raid5.json"))), qPrintable(daemon.errorString()));
@@ -72,15 +99,15 @@ private slots:
         mail.nSmtpPort = server.nPort;
         mail.strSender = QStringLiteral("raid@example.net");
         mail.strRecipients = QStringLiteral("ops@example.net;boss@example.net");
-        mail.eventFlag[MAIL_DISK_UNPLUGGED] = 1;
+        mail.eventFlag[nMailFlag] = 1;
         g_KirsaRaidAPI.SetEventForEMailNotification(&mail);
 
-        // The monitor's first pass re-discovers the enclosure once; pull the free disk
-        // only after it, so that the pull reaches the window as an event.
+        // The monitor's first pass re-discovers the enclosure once; change the free disk
+        // only after it, so that the change reaches the window as an event.
         QTRY_VERIFY_WITH_TIMEOUT(unplugged.size() >= 1, kWaitMs);
         const qsizetype nInfoBefore = infoChanged.size();
         eventmail::MailClientWatch clients;
-        const QString szReply = daemon.control(QStringLiteral("pull-disk desk 3"));
+        const QString szReply = daemon.control(szCommand);
         QVERIFY2(szReply.startsWith(QStringLiteral("ok")), qPrintable(szReply));
 
         QTRY_VERIFY_WITH_TIMEOUT(!window.findChildren<MessageWindow *>().isEmpty(), kWaitMs);
@@ -90,24 +117,25 @@ private slots:
         const QList<MessageWindow *> windows = window.findChildren<MessageWindow *>();
         QCOMPARE(windows.size(), 1);
         QVERIFY(windows.first()->isVisible());
-        QCOMPARE(windows.first()->type(), int(MessageWindow::Warning));
-        QVERIFY2(windows.first()->text().contains(QStringLiteral("KIRSA KD1000 SATA (KD1B0004)")),
-                 qPrintable(windows.first()->text()));
+        QCOMPARE(windows.first()->type(), nWindowType);
+        for (const QString &szText : std::as_const(texts))
+            QVERIFY2(windows.first()->text().contains(szText), qPrintable(windows.first()->text()));
 
         const QStringList lines = LogLines(appDir.filePath(QStringLiteral("KirsaRaidEvent.log")));
         QCOMPARE(lines.size(), 1);
         const QStringList fields = lines.first().split(QLatin1Char(';'));
         QCOMPARE(fields.size(), 9);
         QCOMPARE(fields.at(0), QStringLiteral("DISK (KIRSA KD1000 SATA, KD1B0004)"));
-        QCOMPARE(fields.at(2), QStringLiteral("1"));
-        QCOMPARE(fields.at(3), QStringLiteral("18"));
+        QCOMPARE(fields.at(2), logFields.at(0));
+        QCOMPARE(fields.at(3), logFields.at(1));
+        QCOMPARE(fields.at(4), logFields.at(2));
         QCOMPARE(fields.at(6), QStringLiteral("3"));
         QCOMPARE(fields.at(7), QString::number(0x4B560100u));
 
         const QByteArray message = server.message(1);
-        QVERIFY2(message.contains("\r\n\r\nWarning:\r\n"), message.constData());
-        QVERIFY(message.contains("The disk is unplugged."));
-        QVERIFY(message.contains("KIRSA KD1000 SATA (KD1B0004)"));
+        QVERIFY2(message.contains("\r\n\r\n" + mailPrefix + "\r\n"), message.constData());
+        for (const QString &szText : std::as_const(texts))
+            QVERIFY2(message.contains(szText.toUtf8()), message.constData());
         // The one mail client ends by itself.
         QTRY_COMPARE_WITH_TIMEOUT(clients.nEnded, 1, kWaitMs);
     }

@@ -271,27 +271,32 @@ private slots:
     }
 
     // The status text names the state, the level (RAID 10 for a four-member level 1),
-    // the controller and RAID port and the disk being rebuilt, with the last known
-    // percentage at once, before any device request has come back.
+    // the controller and RAID port and the disk being rebuilt, with the percentage of the
+    // window's copy at once, before any device request has come back (a RAID 10 counts
+    // half its capacity).
     void rebuildStatusText_data()
     {
         QTest::addColumn<int>("level");
         QTest::addColumn<int>("members");
         QTest::addColumn<int>("rebuildMember");
+        QTest::addColumn<uint>("rebuilt");  // of a capacity of 2000
         QTest::addColumn<QString>("text");
-        QTest::newRow("RAID 5") << 5 << 3 << 1 << "Rebuilding RAID 5<br>Controller1, P2<br>Disk4 (45%)";
-        QTest::newRow("RAID 10") << 1 << 4 << 1 << "Rebuilding RAID 10<br>Controller1, P2<br>Disk4 (45%)";
-        QTest::newRow("RAID 1") << 1 << 2 << 1 << "Rebuilding RAID 1<br>Controller1, P2<br>Disk4 (45%)";
+        QTest::newRow("RAID 5") << 5 << 3 << 1 << 900u << "Rebuilding RAID 5<br>Controller1, P2<br>Disk4 (45%)";
+        QTest::newRow("RAID 10") << 1 << 4 << 1 << 450u << "Rebuilding RAID 10<br>Controller1, P2<br>Disk4 (45%)";
+        QTest::newRow("RAID 1") << 1 << 2 << 1 << 1999u << "Rebuilding RAID 1<br>Controller1, P2<br>Disk4 (99%)";
     }
     void rebuildStatusText()
     {
         QFETCH(int, level);
         QFETCH(int, members);
         QFETCH(int, rebuildMember);
+        QFETCH(uint, rebuilt);
         QFETCH(QString, text);
         auto info = fixture::Controller();
         fixture::Raid(*info, 0, KV900_RAID_TYPE_RAID, uchar(members));
         RAID_PORT &raid = info->ctrlRecord.raidPort[0];
+        raid.nCapacity = 2000;
+        raid.nRebuiltSize = rebuilt;
         raid.nLevel = uchar(level);
         raid.nState = KV900_RAID_STATE_REBUILDING;
         raid.nPortNumber = 2;
@@ -302,7 +307,6 @@ private slots:
 
         auto window = makeWindow();
         KirsaRaidMgrDlgTestPeer peer(*window);
-        peer.rebuildPercent(0, 0) = 45;
         window->slotUpdateSelectedInfo(QByteArray("\x02\x00\x00\x7F\x7F\x7F", 6));
         QVERIFY(peer.rebuildAnimating());
         QCOMPARE(peer.rebuildStatusLabel()->text(), QStringLiteral("<font color=blue>%1</font>").arg(text));

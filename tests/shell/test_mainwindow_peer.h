@@ -35,7 +35,6 @@ struct KirsaRaidMgrDlgTestPeer {
     const RAID_DELETEINFO &pendingDeleteInfo() const { return w.pendingDeleteInfo; }
     ProgressMessage *progress() const { return w.progressWnd; }
     DeviceRequestWorker &worker() { return w.deviceWorker; }
-    int &rebuildPercent(int c, int r) { return w.rebuildPercent[c][r]; }
     KV900_CONTROLLER_INFO &controller(int c) { return w.controllerInfo[c]; }
     bool rebuildAnimating() const { return w.bRebuildAnimating; }
 

@@ -1,10 +1,11 @@
 // The RAID-configuration progress window on its real timer thread, with the beats handed
 // out by the test: creeping, success and failure verdicts, the time-out with the restart
-// question, at most one box per run, a fresh count per run, placement, and that the
-// window never goes while its thread runs.
+// question (answered by a stand-in logind on a private bus), at most one box per run, a
+// fresh count per run, placement, and that the window never goes while its thread runs.
 #include "platform/system/System.h"
 #include "shell/ProgressMessage.h"
 #include "shell/UserPrompt.h"
+#include "tests/support/FakeLogind.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -109,7 +110,14 @@ void StartRun(ProgressMessage &window)
 class TestProgress : public QObject {
     Q_OBJECT
 
+    logindtest::FakeLogind logind;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY2(logind.start(), qPrintable(logind.errorString()));
+        QVERIFY2(logind.serve(), qPrintable(logind.errorString()));
+    }
     void cleanup() { platform::setRebootHook({}); }
     void creepsToNinetyAndWaits();
     void successRunsUpAndCloses_data();
@@ -260,11 +268,7 @@ void TestProgress::timeOutAsksForRestart()
     QFETCH(int, nPrompts);
     Responder responder;
     responder.answer = bYes ? QMessageBox::Yes : QMessageBox::No;
-    int nCalls = 0;
-    platform::setRebootHook([&] {
-        ++nCalls;
-        return platform::RebootOutcome{bAccepted, bAccepted ? std::string() : std::string("Not authorized")};
-    });
+    const int nRequestsBefore = logind.nRequests;
     const auto holder = std::make_unique<ProgressMessage>(kCaption, nullptr);
     ProgressMessage &window = *holder;
     QSignalSpy closed(&window, &ProgressMessage::ProgressWindowClosed);
@@ -277,13 +281,37 @@ void TestProgress::timeOutAsksForRestart()
     QVERIFY(driver.beatUntil([&] { return driver.nTimeOuts == 1 && !window.isVisible(); }));
     QCOMPARE(closed.size(), 1);
     QCOMPARE(window.progressValue(), 0);
-    QTRY_COMPARE(responder.prompts.size(), nPrompts);
+    QTRY_COMPARE(responder.prompts.size(), 1);
     const userprompt::Prompt &question = responder.prompts.first();
     QCOMPARE(question.icon, QMessageBox::Critical);
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.defaultButton, QMessageBox::No);
     QVERIFY(question.szText.contains(QStringLiteral("Do you want to reboot the system now?")));
-    QCOMPARE(nCalls, nRestarts);
+    if (nRestarts == 1) {
+        // logind holds its answer while it asks the user to authorise: the event loop
+        // runs on, and nothing is reported before the answer.
+        QTRY_VERIFY(logind.hasPending());
+        QCoreApplication::processEvents();
+        QCOMPARE(responder.prompts.size(), 1);
+        if (bAccepted)
+            logind.accept();
+        else
+            logind.refuse(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+                          QStringLiteral("Not authorized"));
+    }
+    QTRY_COMPARE(responder.prompts.size(), nPrompts);
+    QCOMPARE(logind.nRequests - nRequestsBefore, nRestarts);
+    if (bYes && bAccepted) {
+        // Answers come in order: once a later request has its answer, the window has
+        // handled its own, and an accepted restart reports nothing.
+        QObject context;
+        bool bLaterAnswered = false;
+        platform::requestRebootAsync(&context, [&](const platform::RebootOutcome &) { bLaterAnswered = true; });
+        QTRY_VERIFY(logind.hasPending());
+        logind.accept();
+        QTRY_VERIFY(bLaterAnswered);
+        QCOMPARE(responder.prompts.size(), 1);
+    }
     if (nPrompts == 2) {
         QCOMPARE(responder.prompts.at(1).icon, QMessageBox::Warning);
         QVERIFY(responder.prompts.at(1).szText.contains(QStringLiteral("Not authorized")));
