@@ -355,6 +355,9 @@ void EventLogPage::_clear()
         return;
     }
     _stopLoading();
+    // Events that waited for the file's rows were in the file just deleted.
+    if (bAppendWaiting)
+        g_KirsaRaidAPI.eventLogList.clear();
     bAppendWaiting = false;
     nResizeNext = -1;
     stepTimer->stop();

@@ -406,37 +406,24 @@ bool CKirsaRaidAPI::CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info,
         const uchar port = space.diskPort[i];
         if (port >= KV900_MAX_PORTS)
             continue;
+        uchar nPage = 0;
+        uint32_t nStart = 0;
+        uint32_t nSize = 0;
+        if (!GetNewMemberArea(info, port, &nPage, &nStart, &nSize))
+            continue;
+        // Before a page-1 area only when that area leaves room behind it.
         uchar nMask = 0;
         uint32_t size[2];
         uint32_t start[2];
-        const uint32_t nFreeUnits = GetDiskFreeCapacity(info, port, &nMask, size, start, nullptr, nullptr);
-        if (nFreeUnits <= KV900_MIN_FREE_UNITS || nMask == 3)
+        GetDiskFreeCapacity(info, port, &nMask, size, start, nullptr, nullptr);
+        if (nMask == 2 && info->ctrlRecord.sataPort[port].nCapacity <= uint64_t(start[1]) + size[1])
             continue;
-        const uint64_t nCapacity = info->ctrlRecord.sataPort[port].nCapacity;
-        uchar nPage = 0;
-        uint64_t nStart = 0;
-        uint64_t nSize = 0;
-        if (nMask == 0) {
-            nSize = nCapacity > 0 ? nCapacity - 1 : 0;
-        } else if (nMask == 1) {
-            // After the page-0 area wherever it starts, keeping the reserved unit at the end.
-            nPage = 1;
-            nStart = uint64_t(start[0]) + size[0];
-            nSize = nCapacity > nStart + 1 ? nCapacity - nStart - 1 : 0;
-        } else {
-            const uint64_t nEnd = uint64_t(start[1]) + size[1];
-            if (nCapacity <= nEnd)
-                continue;
-            nSize = start[1];
-        }
-        // A disk counts by the area it gives: a small one would shrink every member to it.
-        if (nSize <= KV900_MIN_FREE_UNITS
-            || !IsMemberAreaFree(info, port, nPage, uint32_t(nStart), uint32_t(nSize)))
+        if (!IsMemberAreaFree(info, port, nPage, nStart, nSize))
             continue;
         out->memberPort[nMembers] = port;
         out->memberPage[nMembers] = nPage;
-        out->memberStart[nMembers] = uint32_t(nStart);
-        out->memberSize[nMembers] = uint32_t(nSize);
+        out->memberStart[nMembers] = nStart;
+        out->memberSize[nMembers] = nSize;
         ++nMembers;
     }
     out->nMemberCount = nMembers;

@@ -75,9 +75,10 @@ void KirsaRaidMgrDlg::ReportMailFailure(const QString &szReason, const QString &
         return;
     bMailWarningOpen = true;
     const QPointer<KirsaRaidMgrDlg> self(this);
-    userprompt::show(QApplication::activeWindow(),
-                     {QMessageBox::Warning, QStringLiteral("EMail Notification"),
-                      tr("The notification mail could not be sent:\n\n%1").arg(szReason), QMessageBox::Ok},
+    userprompt::Prompt prompt{QMessageBox::Warning, QStringLiteral("EMail Notification"),
+                              tr("The notification mail could not be sent:\n\n%1").arg(szReason), QMessageBox::Ok};
+    prompt.bModeless = true;
+    userprompt::show(QApplication::activeWindow(), prompt,
                      [self](QMessageBox::StandardButton) {
                          if (self)
                              self->bMailWarningOpen = false;

@@ -66,7 +66,12 @@ void show(QWidget *parent, const Prompt &prompt, std::function<void(QMessageBox:
         if (answered)
             answered(box->standardButton(box->clickedButton()));
     });
-    box->open();
+    if (prompt.bModeless) {
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+    } else {
+        box->open();
+    }
 }
 
 void setFileResponder(FileResponder r)

@@ -19,6 +19,8 @@ struct Prompt {
     QString szText;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // show() only: the box blocks no window while it is open.
+    bool bModeless = false;
 };
 
 // Answers a prompt in place of the user. An empty responder restores the real boxes.

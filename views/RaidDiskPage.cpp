@@ -102,6 +102,8 @@ RaidDiskPage::RaidDiskPage(QPixmap *background, unsigned char nController, unsig
     infoTable->setColumnWidth(1, 165);
     infoTable->setColumnWidth(2, 65);
     infoTable->setStyleSheet(QStringLiteral("background-color: #CEDEDC"));
+    // The column widths fill the table; a scroll bar would only hide a row.
+    infoTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     smartInfoWnd = new SmartInfoWindow(this);
     connect(this, &RaidDiskPage::SmartInfoChanged, smartInfoWnd, &SmartInfoWindow::slotUpdateSmartInfo);

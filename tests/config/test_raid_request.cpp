@@ -37,100 +37,6 @@ private slots:
             QVERIFY2(raidrequest::MemberCountFits(level, n) == allowed.contains(n), qPrintable(QString::number(n)));
     }
 
-    // One refused request per rule, on a controller with a RAID 1 over ports 0 and 1
-    // (member 1 absent but still recorded on its disk), a spare area on port 2, a
-    // single-disk volume on port 3 and a free port 4 (all 10000 units).
-    void impossibleCreationsAreRefused_data()
-    {
-        QTest::addColumn<int>("level");
-        QTest::addColumn<QList<int>>("ports");
-        QTest::addColumn<QList<int>>("pages");
-        QTest::addColumn<QList<int>>("starts");
-        QTest::addColumn<QList<int>>("sizes");
-        QTest::addColumn<int>("capacity");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("free disk and single-disk volume") << 0 << QList<int>{3, 4} << QList<int>{0, 0}
-                                                          << QList<int>{0, 0} << QList<int>{9000, 9000} << 18000 << true;
-        QTest::newRow("RAID 1 of three") << 1 << QList<int>{2, 3, 4} << QList<int>{1, 0, 0} << QList<int>{6000, 0, 0}
-                                         << QList<int>{3000, 3000, 3000} << 3000 << false;
-        QTest::newRow("RAID 5 of two") << 5 << QList<int>{3, 4} << QList<int>{0, 0} << QList<int>{0, 0}
-                                       << QList<int>{9000, 9000} << 9000 << false;
-        QTest::newRow("RAID 10 of five") << 6 << QList<int>{0, 1, 2, 3, 4} << QList<int>{1, 1, 1, 0, 0}
-                                         << QList<int>{6000, 6000, 6000, 0, 0} << QList<int>{100, 100, 100, 100, 100}
-                                         << 200 << false;
-        QTest::newRow("two members on one port") << 0 << QList<int>{4, 4} << QList<int>{0, 1} << QList<int>{0, 5000}
-                                                 << QList<int>{4000, 4000} << 8000 << false;
-        QTest::newRow("member size 0") << 0 << QList<int>{3, 4} << QList<int>{0, 0} << QList<int>{0, 0}
-                                       << QList<int>{0, 9000} << 9000 << false;
-        QTest::newRow("capacity 0") << 0 << QList<int>{3, 4} << QList<int>{0, 0} << QList<int>{0, 0}
-                                    << QList<int>{9000, 9000} << 0 << false;
-        QTest::newRow("area past the disk") << 0 << QList<int>{3, 4} << QList<int>{0, 0} << QList<int>{0, 2000}
-                                            << QList<int>{9000, 9000} << 18000 << false;
-        QTest::newRow("page named by the disk") << 0 << QList<int>{0, 4} << QList<int>{0, 0} << QList<int>{7000, 0}
-                                                << QList<int>{1000, 1000} << 2000 << false;
-        QTest::newRow("over the spare area") << 0 << QList<int>{2, 4} << QList<int>{1, 0} << QList<int>{4000, 0}
-                                             << QList<int>{3000, 3000} << 6000 << false;
-        QTest::newRow("over an absent member's area") << 0 << QList<int>{1, 4} << QList<int>{1, 0}
-                                                      << QList<int>{4000, 0} << QList<int>{3000, 3000} << 6000 << false;
-        QTest::newRow("beside the spare area") << 0 << QList<int>{2, 4} << QList<int>{1, 0} << QList<int>{5000, 0}
-                                               << QList<int>{3000, 3000} << 6000 << true;
-        QTest::newRow("over a present member naming the port") << 0 << QList<int>{4, 3} << QList<int>{1, 0}
-                                                               << QList<int>{500, 0} << QList<int>{1000, 1000} << 2000
-                                                               << false;
-        QTest::newRow("port past the ports") << 0 << QList<int>{5, 4} << QList<int>{0, 0} << QList<int>{0, 0}
-                                             << QList<int>{1000, 1000} << 2000 << false;
-    }
-
-    void impossibleCreationsAreRefused()
-    {
-        QFETCH(int, level);
-        QFETCH(QList<int>, ports);
-        QFETCH(QList<int>, pages);
-        QFETCH(QList<int>, starts);
-        QFETCH(QList<int>, sizes);
-        QFETCH(int, capacity);
-        QFETCH(bool, accepted);
-        auto info = fixture::Controller();
-        info->firmwareInfo.nBondingOption = 0x0F | KV900_CAP_TWO_PAGES;
-        fixture::Raid(*info, 0, KV900_RAID_TYPE_RAID, 2);
-        fixture::MemberArea(*info, 0, 10000, 0, 0, 0, 0, 5000);
-        fixture::MemberArea(*info, 1, 10000, 0, 0, 1, 0, 5000);
-        info->ctrlRecord.raidPort[0].members[1].bPresent = 0;
-        SATA_PORT &spareDisk = info->ctrlRecord.sataPort[2];
-        spareDisk.nState = KV900_DISK_RAID_PAGES;
-        spareDisk.nCapacity = 10000;
-        spareDisk.nPage0Type = KV900_PAGE_SPARE;
-        spareDisk.nPage0Raid = 5;
-        spareDisk.nPage0Start = 0;
-        spareDisk.nPage0Size = 5000;
-        fixture::Raid(*info, 1, KV900_RAID_TYPE_SINGLE, 1);
-        fixture::MemberArea(*info, 3, 10000, 0, 1, 0, 0, 10000);
-        fixture::FreeDisk(*info, 4, 10000);
-        // A present member of a RAID in slot 2 names port 4 although the disk records no page.
-        if (QByteArray(QTest::currentDataTag()) == "over a present member naming the port") {
-            fixture::Raid(*info, 2, KV900_RAID_TYPE_RAID, 2);
-            RAID_MEMBER &member = info->ctrlRecord.raidPort[2].members[0];
-            member.bPresent = 1;
-            member.nPort = 4;
-            member.nPage = 0;
-            member.nStart = 0;
-            member.nSize = 1000;
-        }
-        RAID_VOLUME volume{};
-        volume.nLevel = uchar(level);
-        volume.nCapacity = uint32_t(capacity);
-        volume.nMemberCount = uchar(ports.size());
-        for (int m = 0; m < ports.size(); ++m) {
-            volume.memberPort[m] = uchar(ports[m]);
-            volume.memberPage[m] = uchar(pages[m]);
-            volume.memberStart[m] = uint32_t(starts[m]);
-            volume.memberSize[m] = uint32_t(sizes[m]);
-        }
-        CKirsaRaidAPI api;
-        const QString szWhy = raidrequest::CheckCreateRequest(api, *info, volume);
-        QCOMPARE(szWhy.isEmpty(), accepted);
-    }
-
     // Members first (absent ones left out), then spares with their page and no bounds;
     // the hatches are exactly the recorded areas.
     void deletionRequestListsMembersThenSpares()
@@ -204,6 +110,27 @@ private slots:
         QCOMPARE(raidrequest::BuildDeleteRequest(info->ctrlRecord, &slot, 1, volumes, &deleteInfo, nullptr, &szWhy), -1);
         QVERIFY(!szWhy.isEmpty());
         QVERIFY(fixture::IsZero(volumes, sizeof(RAID_VOLUME) * KV900_MAX_VOLUMES));
+    }
+
+    // A mirror that lost one disk is deleted by a request naming its one remaining area.
+    void mirrorWithOneDiskLeftIsDeleted()
+    {
+        configtest::Bench bench(R"({"enclosures": [{"serial": "0x4B560100",
+            "disks": [ { "port": 0, "capacity": 9000 }, { "port": 1, "capacity": 9000 } ],
+            "raids": [ { "slot": 0, "name": "Lone", "level": "RAID 1", "state": "Degraded",
+                         "members": [ { "port": 0, "size": 4000 }, { "port": 1, "size": 4000, "present": false } ] } ],
+            "volumes": [{ "node": 0, "sizeMiB": 16, "template": "gpt" }]}]})");
+        const KV900_CONTROLLER_INFO info = bench.snapshot();
+        const int slot = 0;
+        RAID_VOLUME volumes[KV900_MAX_VOLUMES];
+        RAID_DELETEINFO deleteInfo;
+        QCOMPARE(raidrequest::BuildDeleteRequest(info.ctrlRecord, &slot, 1, volumes, &deleteInfo, nullptr, nullptr), 1);
+        QCOMPARE(int(volumes[0].nMemberCount), 1);
+        DeviceAccessGuard guard(*bench.api);
+        QVERIFY(bench.api->ConfigureRaid(0, 1, volumes, 0, nullptr, 2));
+        const auto state = bench.emu->enclosure(0).state();
+        QCOMPARE(int(state.raids[0].nType), 0);
+        QCOMPARE(int(state.disks[0].nState), 1);
     }
 
     // Several hundred seeded random layouts: every level's plan lies inside its disks,

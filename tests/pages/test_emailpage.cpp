@@ -324,6 +324,8 @@ private slots:
         const QByteArray content = ground.dir.read(kSettings);
         QVERIFY(!content.contains("b2xkIHBhc3M="));
         QVERIFY(content.contains("\nMailPwd=!"));
+        // An older file readable by others becomes the user's own.
+        QCOMPARE(QFile::permissions(ground.dir.path(kSettings)) & 0x0077, QFileDevice::Permissions());
     }
 
     // A settings file that cannot be written: the settings hold for this run, and no

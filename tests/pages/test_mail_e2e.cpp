@@ -11,6 +11,7 @@
 #include "tests/support/EmulatorDaemon.h"
 #include "tests/support/ServiceDiscovery.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -39,6 +40,34 @@ class TestMailEndToEnd : public QObject {
 
 private slots:
     void initTestCase() { qInitResources_KirsaRaidMgr(); }
+
+    // Failed mails in a burst: a line each, never mailed, and one warning while the first
+    // is still open.
+    void burstOfFailuresWarnsOnce()
+    {
+        pagetest::AppDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkpath(dir.path(QStringLiteral("nodes"))));
+        qputenv("KIRSA_RAW_DEVICE_PATTERN", dir.path(QStringLiteral("nodes/rdisk%d")).toLocal8Bit());
+        pagetest::Prompts prompts;
+        KirsaRaidMgrDlg window;
+        QSignalSpy logChanged(&window, &KirsaRaidMgrDlg::EventLogChanged);
+        window.ReportMailFailure(QStringLiteral("first reason"), QStringLiteral("77"), 1);
+        window.ReportMailFailure(QString(250, QLatin1Char('r')), QStringLiteral("77"), 1);
+        QCOMPARE(logChanged.size(), 2);
+        QTRY_COMPARE(prompts.boxes.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts.boxes.size(), 1);
+        QVERIFY(prompts.boxes.first().szText.contains(QStringLiteral("first reason")));
+        // Answered: the next failure warns again.
+        window.ReportMailFailure(QStringLiteral("third reason"), QStringLiteral("77"), 1);
+        QTRY_COMPARE(prompts.boxes.size(), 2);
+        const QList<QStringList> records = LogRecords(dir.read(QStringLiteral("KirsaRaidEvent.log")));
+        QCOMPARE(records.size(), 3);
+        QCOMPARE(records.at(1).at(4), QString(200, QLatin1Char('r')));
+        QCOMPARE(records.at(2).at(7), QStringLiteral("77"));
+        QCOMPARE(records.at(2).at(8), QStringLiteral("1"));
+    }
 
     void failedMailIsLogged()
     {
@@ -103,6 +132,7 @@ private slots:
                  qPrintable(peer.cell(2, 4)));
         QTRY_COMPARE_WITH_TIMEOUT(prompts.boxes.size(), 1, kWaitMs);
         QCOMPARE(prompts.boxes.first().szTitle, QStringLiteral("EMail Notification"));
+        QVERIFY(prompts.boxes.first().bModeless);
         QVERIFY(prompts.boxes.first().szText.contains(failure.at(4).left(20)));
     }
 };

@@ -8,16 +8,24 @@
 
 namespace emutest {
 
-// True when the service found a controller behind the daemon's nodes.
-inline bool DiscoverControllers(const EmulatorDaemon &daemon)
+// True when the service found a controller behind the nodes of `pattern` (a path with one
+// %d). The library scans afresh even when an earlier test of the process scanned.
+inline bool DiscoverControllersAt(const QByteArray &pattern)
 {
-    qputenv("KIRSA_RAW_DEVICE_PATTERN", daemon.nodePattern().toLocal8Bit());
+    qputenv("KIRSA_RAW_DEVICE_PATTERN", pattern);
     g_KirsaRaidAPI.InitVendorID(KV900_VENDOR_PRODUCT_ID);
+    g_KirsaRaidAPI.SetNotificationFlag(true);
     DeviceAccessGuard guard;
     if (!guard.owns())
         return false;
     g_KirsaRaidAPI.SetInitState(g_KirsaRaidAPI.InitializeAllControllerInfo() != 0);
     return g_KirsaRaidAPI.GetInitState();
+}
+
+// True when the service found a controller behind the daemon's nodes.
+inline bool DiscoverControllers(const EmulatorDaemon &daemon)
+{
+    return DiscoverControllersAt(daemon.nodePattern().toLocal8Bit());
 }
 
 } // namespace emutest
