@@ -240,6 +240,8 @@ int FirmwareUpdatePercentage(uint8_t nController) {
     return static_cast<int>(st_updatePercentage.load());
 }
 
+void ResetFirmwareUpdatePercentage(void) { st_updatePercentage.store(0); }
+
 int IsFirmwareInfoMatched(const FIRMWARE_INFO *info, const uint8_t *image) {
     if (!info || !image) return 0;
     return std::memcmp(info->szProduct, image + KV900_FW_PRODUCT_OFFSET, sizeof info->szProduct) == 0 ? 1 : 0;

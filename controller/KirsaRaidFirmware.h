@@ -84,6 +84,10 @@ int FirmwareUpdate(uint8_t nController, uint8_t mode, uint32_t size, uint8_t *im
 /* Progress of the running (or last) update, 0..100; 0 for an index of 4 or more. */
 int FirmwareUpdatePercentage(uint8_t nController);
 
+/* Sets the progress back to 0 without touching a device, so that a new update never
+ * shows what the last one left behind before it has begun. */
+void ResetFirmwareUpdatePercentage(void);
+
 /* 1 when the image's product name (bytes 96..127) equals the controller's. */
 int IsFirmwareInfoMatched(const FIRMWARE_INFO *info, const uint8_t *image);
 

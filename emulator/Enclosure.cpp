@@ -272,6 +272,7 @@ bool Enclosure::handleCommandLocked(int nVolume, uint64_t nLba, const Sector &da
             b ^= 0x5A;
     volume.setSector(nLba, onWire);
 
+    ++m_commandCounts[{nGroup, nCode}];
     m_log.push_back(record);
     while (m_log.size() > kCommandLogLimit)
         m_log.pop_front();
@@ -536,6 +537,12 @@ std::vector<CommandRecord> Enclosure::commandLog() const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     return std::vector<CommandRecord>(m_log.begin(), m_log.end());
+}
+
+std::map<std::pair<uint8_t, uint8_t>, uint64_t> Enclosure::commandCounts() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_commandCounts;
 }
 
 void Enclosure::clearCommandLog()

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,6 +85,9 @@ public:
     ChipState state();
     std::optional<uint64_t> unlockedSector(int nVolume) const;
     std::vector<CommandRecord> commandLog() const;
+    // How many commands of each (group, code) the chip took since it was built; unlike
+    // the log it has no limit.
+    std::map<std::pair<uint8_t, uint8_t>, uint64_t> commandCounts() const;
     void clearCommandLog();
     std::vector<uint8_t> flashBank(int nBank) const;
     uint8_t chipRegister(uint16_t nAddress) const;
@@ -174,6 +178,7 @@ private:
     std::array<uint8_t, 0x10000> m_registers{};
     SavedReply m_saved;
     std::deque<CommandRecord> m_log;
+    std::map<std::pair<uint8_t, uint8_t>, uint64_t> m_commandCounts;
     EmulatorClock::Duration m_lastTick{0};
     uint64_t m_nRebuildCarry = 0; // fractions of a unit, in unit-microseconds
 };

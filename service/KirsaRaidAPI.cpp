@@ -615,3 +615,19 @@ int CKirsaRaidAPI::FirmwareUpdateProgressPercentage(uchar nController)
 {
     return FirmwareUpdatePercentage(nController);
 }
+
+void CKirsaRaidAPI::ResetFirmwareUpdateProgress()
+{
+    ResetFirmwareUpdatePercentage();
+}
+
+bool CKirsaRaidAPI::ReadControllerSerial(uchar nController, uint32_t *pSerial)
+{
+    if (!pSerial)
+        return false;
+    CONTROLLER record;
+    if (GetControllerInfo(nController, &record) == 0)
+        return false;
+    *pSerial = record.nSerial;
+    return true;
+}

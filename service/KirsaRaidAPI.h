@@ -99,6 +99,11 @@ public:
     bool RestoreIdentifiedPorts(uchar nSavedController, uchar nController);
     int UpdateFirmware(uchar nController, uchar mode, uint32_t size, uchar *image);
     int FirmwareUpdateProgressPercentage(uchar nController);
+    // Back to 0 before a new update starts; no device access.
+    void ResetFirmwareUpdateProgress();
+    // The controller's serial word as the chip reports it now (the caller holds the
+    // device-access flag).
+    bool ReadControllerSerial(uchar nController, uint32_t *pSerial);
 
     // ---- Capacity arithmetic and chart sizing (on the caller's copy of an element).
     int GetCapacityInGB(bool bSectors, uint64_t value, QString &text);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace kv900emu {
 
@@ -54,6 +55,19 @@ int _slot(const CommandArgs &args, size_t nIndex)
     return static_cast<int>(args.number(nIndex, 0, emulator::kRaidSlots - 1, "RAID slot"));
 }
 
+// FNV-1a (64 bits) of a flash bank in hexadecimal: enough to tell contents apart.
+std::string _fnv1a64Hex(const std::vector<uint8_t> &bytes)
+{
+    uint64_t nHash = 0xcbf29ce484222325ull;
+    for (const uint8_t b : bytes) {
+        nHash ^= b;
+        nHash *= 0x100000001b3ull;
+    }
+    char szHex[17];
+    std::snprintf(szHex, sizeof szHex, "%016llx", static_cast<unsigned long long>(nHash));
+    return szHex;
+}
+
 nlohmann::json _enclosureDetail(Enclosure &enclosure)
 {
     const emulator::ChipState chip = enclosure.state();
@@ -73,6 +87,12 @@ nlohmann::json _enclosureDetail(Enclosure &enclosure)
                          {"members", raid.nMemberCount}, {"rebuildMember", raid.nRebuildMember},
                          {"rebuilt", raid.nRebuilt}});
     }
+    nlohmann::json commands = nlohmann::json::object();
+    for (const auto &[key, nCount] : enclosure.commandCounts())
+        commands[std::to_string(key.first) + "," + std::to_string(key.second)] = nCount;
+    nlohmann::json flash = nlohmann::json::array();
+    for (int nBank = 0; nBank < chip.firmware.nFlashBanks; ++nBank)
+        flash.push_back(_fnv1a64Hex(enclosure.flashBank(nBank)));
     const emulator::SensorState &sensors = chip.sensors;
     return {{"name", enclosure.name()},
             {"plugged", enclosure.plugged()},
@@ -84,7 +104,9 @@ nlohmann::json _enclosureDetail(Enclosure &enclosure)
              {{"temperature", sensors.nTemperature}, {"fanRpm", sensors.nFanRpm},
               {"volt3_3", sensors.nVolt3_3}, {"volt5", sensors.nVolt5}, {"volt12", sensors.nVolt12},
               {"alarms", sensors.nAlarms}}},
-            {"buzzerSounding", chip.bBuzzerSounding}};
+            {"buzzerSounding", chip.bBuzzerSounding},
+            {"commands", commands},
+            {"flash", flash}};
 }
 
 std::string _status(EmulatorTarget &target, const CommandArgs &args)

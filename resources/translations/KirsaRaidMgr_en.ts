@@ -799,6 +799,169 @@ Do you want to continue it?</translation>
     </message>
 </context>
 <context>
+    <name>FirmwarePage</name>
+    <message>
+        <source>Incorrect header id! Fail to update the firmware!</source>
+        <translation>Incorrect header id! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Incorrect product id! Fail to update the firmware!</source>
+        <translation>Incorrect product id! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Incorrect chip version! Fail to update the firmware!</source>
+        <translation>Incorrect chip version! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Incorrect binary format! Fail to update the firmware!</source>
+        <translation>Incorrect binary format! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Incorrect product name! Fail to update the firmware!</source>
+        <translation>Incorrect product name! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Incorrect manufacturer name! Fail to update the firmware!</source>
+        <translation>Incorrect manufacturer name! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Incorrect file checksum! Fail to update the firmware!</source>
+        <translation>Incorrect file checksum! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Incorrect interface! Fail to update the firmware!</source>
+        <translation>Incorrect interface! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Incorrect commands! Fail to update the firmware!</source>
+        <translation>Incorrect commands! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Fail to erase the flash!</source>
+        <translation>Fail to erase the flash!</translation>
+    </message>
+    <message>
+        <source>Fail to read the flash!</source>
+        <translation>Fail to read the flash!</translation>
+    </message>
+    <message>
+        <source>Fail to write the flash!</source>
+        <translation>Fail to write the flash!</translation>
+    </message>
+    <message>
+        <source>Incorrect RAID IC type! Fail to update the flash!</source>
+        <translation>Incorrect RAID IC type! Fail to update the flash!</translation>
+    </message>
+    <message>
+        <source>Fail to verify the flash!</source>
+        <translation>Fail to verify the flash!</translation>
+    </message>
+    <message>
+        <source>Incorrect chip id! Fail to update the firmware!</source>
+        <translation>Incorrect chip id! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Incorrect vendor id! Fail to update the firmware!</source>
+        <translation>Incorrect vendor id! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Fail to open the firmware file!</source>
+        <translation>Fail to open the firmware file!</translation>
+    </message>
+    <message>
+        <source>Fail to read the firmware file!</source>
+        <translation>Fail to read the firmware file!</translation>
+    </message>
+    <message>
+        <source>The controller has changed since the update was started! Nothing was written to the flash.</source>
+        <translation>The controller has changed since the update was started! Nothing was written to the flash.</translation>
+    </message>
+    <message>
+        <source>Update the firmware successfully! Please shutdown the system and then restart it to take effect!</source>
+        <translation>Update the firmware successfully! Please shutdown the system and then restart it to take effect!</translation>
+    </message>
+    <message>
+        <source>Unknown error! Fail to update the firmware!</source>
+        <translation>Unknown error! Fail to update the firmware!</translation>
+    </message>
+    <message>
+        <source>Firmware Update</source>
+        <translation>Firmware Update</translation>
+    </message>
+    <message>
+        <source>Please update the firmware again!</source>
+        <translation>Please update the firmware again!</translation>
+    </message>
+    <message>
+        <source>Please don&apos;t restart the system unless you update the firmware successfully!</source>
+        <translation>Please don&apos;t restart the system unless you update the firmware successfully!</translation>
+    </message>
+    <message>
+        <source>Select Firmware:</source>
+        <translation>Select Firmware:</translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
+        <translation>&amp;Browse</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Update</translation>
+    </message>
+    <message>
+        <source>No Firmware Information</source>
+        <translation>No Firmware Information</translation>
+    </message>
+    <message>
+        <source>Product Name</source>
+        <translation>Product Name</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>Firmware Version</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>Flash Number</source>
+        <translation>Flash Number</translation>
+    </message>
+    <message>
+        <source>Select firmware file</source>
+        <translation>Select firmware file</translation>
+    </message>
+    <message>
+        <source>binary file</source>
+        <translation>binary file</translation>
+    </message>
+    <message>
+        <source>This controller has no firmware flash that can be updated.</source>
+        <translation>This controller has no firmware flash that can be updated.</translation>
+    </message>
+    <message>
+        <source>The previous firmware update has not finished yet.
+Please do it again when the previous firmware update has finished.</source>
+        <translation>The previous firmware update has not finished yet.
+Please do it again when the previous firmware update has finished.</translation>
+    </message>
+    <message>
+        <source>No firmware file is selected. Please select a firmware file for update.</source>
+        <translation>No firmware file is selected. Please select a firmware file for update.</translation>
+    </message>
+    <message>
+        <source>The firmware file has a wrong size! A firmware image holds %1 to %2 bytes.</source>
+        <translation>The firmware file has a wrong size! A firmware image holds %1 to %2 bytes.</translation>
+    </message>
+    <message>
+        <source>The product name in the specified firmware binary file is mismatched with the controller firmware.
+Do you want to continue it?</source>
+        <translation>The product name in the specified firmware binary file is mismatched with the controller firmware.
+Do you want to continue it?</translation>
+    </message>
+</context>
+<context>
     <name>KirsaRaidMgrDlg</name>
     <message>
         <source>Minimize window</source>

@@ -799,6 +799,169 @@ Do you want to continue it?</source>
     </message>
 </context>
 <context>
+    <name>FirmwarePage</name>
+    <message>
+        <source>Incorrect header id! Fail to update the firmware!</source>
+        <translation>ヘッダー ID が正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect product id! Fail to update the firmware!</source>
+        <translation>製品 ID が正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect chip version! Fail to update the firmware!</source>
+        <translation>チップ バージョンが正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect binary format! Fail to update the firmware!</source>
+        <translation>バイナリ形式が正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect product name! Fail to update the firmware!</source>
+        <translation>製品名が正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect manufacturer name! Fail to update the firmware!</source>
+        <translation>製造元名が正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect file checksum! Fail to update the firmware!</source>
+        <translation>ファイルのチェックサムが正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect interface! Fail to update the firmware!</source>
+        <translation>インターフェースが正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect commands! Fail to update the firmware!</source>
+        <translation>コマンドが正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Fail to erase the flash!</source>
+        <translation>フラッシュを消去できませんでした。</translation>
+    </message>
+    <message>
+        <source>Fail to read the flash!</source>
+        <translation>フラッシュを読み取れませんでした。</translation>
+    </message>
+    <message>
+        <source>Fail to write the flash!</source>
+        <translation>フラッシュに書き込めませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect RAID IC type! Fail to update the flash!</source>
+        <translation>RAID IC の種類が正しくありません。フラッシュを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Fail to verify the flash!</source>
+        <translation>フラッシュを検証できませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect chip id! Fail to update the firmware!</source>
+        <translation>チップ ID が正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Incorrect vendor id! Fail to update the firmware!</source>
+        <translation>ベンダー ID が正しくありません。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Fail to open the firmware file!</source>
+        <translation>ファームウェア ファイルを開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Fail to read the firmware file!</source>
+        <translation>ファームウェア ファイルを読み取れませんでした。</translation>
+    </message>
+    <message>
+        <source>The controller has changed since the update was started! Nothing was written to the flash.</source>
+        <translation>更新の開始後にコントローラーが変わりました。フラッシュには何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>Update the firmware successfully! Please shutdown the system and then restart it to take effect!</source>
+        <translation>ファームウェアを更新しました。反映させるには、システムをシャットダウンしてから再起動してください。</translation>
+    </message>
+    <message>
+        <source>Unknown error! Fail to update the firmware!</source>
+        <translation>不明なエラーです。ファームウェアを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Firmware Update</source>
+        <translation>ファームウェアの更新</translation>
+    </message>
+    <message>
+        <source>Please update the firmware again!</source>
+        <translation>もう一度ファームウェアを更新してください。</translation>
+    </message>
+    <message>
+        <source>Please don&apos;t restart the system unless you update the firmware successfully!</source>
+        <translation>ファームウェアの更新に成功するまでシステムを再起動しないでください。</translation>
+    </message>
+    <message>
+        <source>Select Firmware:</source>
+        <translation>ファームウェアの選択:</translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
+        <translation>参照(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>更新(&amp;U)</translation>
+    </message>
+    <message>
+        <source>No Firmware Information</source>
+        <translation>ファームウェア情報がありません</translation>
+    </message>
+    <message>
+        <source>Product Name</source>
+        <translation>製品名</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>ファームウェア バージョン</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>製造元</translation>
+    </message>
+    <message>
+        <source>Flash Number</source>
+        <translation>フラッシュ数</translation>
+    </message>
+    <message>
+        <source>Select firmware file</source>
+        <translation>ファームウェア ファイルの選択</translation>
+    </message>
+    <message>
+        <source>binary file</source>
+        <translation>バイナリ ファイル</translation>
+    </message>
+    <message>
+        <source>This controller has no firmware flash that can be updated.</source>
+        <translation>このコントローラーには更新できるファームウェア フラッシュがありません。</translation>
+    </message>
+    <message>
+        <source>The previous firmware update has not finished yet.
+Please do it again when the previous firmware update has finished.</source>
+        <translation>前回のファームウェア更新がまだ終わっていません。
+前回の更新が終わってからもう一度実行してください。</translation>
+    </message>
+    <message>
+        <source>No firmware file is selected. Please select a firmware file for update.</source>
+        <translation>ファームウェア ファイルが選択されていません。更新するファームウェア ファイルを選択してください。</translation>
+    </message>
+    <message>
+        <source>The firmware file has a wrong size! A firmware image holds %1 to %2 bytes.</source>
+        <translation>ファームウェア ファイルのサイズが正しくありません。ファームウェア イメージは %1 から %2 バイトです。</translation>
+    </message>
+    <message>
+        <source>The product name in the specified firmware binary file is mismatched with the controller firmware.
+Do you want to continue it?</source>
+        <translation>指定したファームウェア バイナリ ファイルの製品名がコントローラーのファームウェアと一致しません。
+続行しますか?</translation>
+    </message>
+</context>
+<context>
     <name>KirsaRaidMgrDlg</name>
     <message>
         <source>Minimize window</source>

@@ -799,6 +799,169 @@ Do you want to continue it?</source>
     </message>
 </context>
 <context>
+    <name>FirmwarePage</name>
+    <message>
+        <source>Incorrect header id! Fail to update the firmware!</source>
+        <translation>头部标识不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect product id! Fail to update the firmware!</source>
+        <translation>产品标识不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect chip version! Fail to update the firmware!</source>
+        <translation>芯片版本不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect binary format! Fail to update the firmware!</source>
+        <translation>二进制格式不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect product name! Fail to update the firmware!</source>
+        <translation>产品名称不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect manufacturer name! Fail to update the firmware!</source>
+        <translation>制造商名称不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect file checksum! Fail to update the firmware!</source>
+        <translation>文件校验和不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect interface! Fail to update the firmware!</source>
+        <translation>接口不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect commands! Fail to update the firmware!</source>
+        <translation>命令不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Fail to erase the flash!</source>
+        <translation>擦除闪存失败！</translation>
+    </message>
+    <message>
+        <source>Fail to read the flash!</source>
+        <translation>读取闪存失败！</translation>
+    </message>
+    <message>
+        <source>Fail to write the flash!</source>
+        <translation>写入闪存失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect RAID IC type! Fail to update the flash!</source>
+        <translation>RAID 芯片类型不正确！闪存更新失败！</translation>
+    </message>
+    <message>
+        <source>Fail to verify the flash!</source>
+        <translation>校验闪存失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect chip id! Fail to update the firmware!</source>
+        <translation>芯片标识不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Incorrect vendor id! Fail to update the firmware!</source>
+        <translation>厂商标识不正确！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Fail to open the firmware file!</source>
+        <translation>打开固件文件失败！</translation>
+    </message>
+    <message>
+        <source>Fail to read the firmware file!</source>
+        <translation>读取固件文件失败！</translation>
+    </message>
+    <message>
+        <source>The controller has changed since the update was started! Nothing was written to the flash.</source>
+        <translation>自更新开始后控制器已改变！闪存中未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Update the firmware successfully! Please shutdown the system and then restart it to take effect!</source>
+        <translation>固件更新成功！请关闭系统后重新启动以使其生效！</translation>
+    </message>
+    <message>
+        <source>Unknown error! Fail to update the firmware!</source>
+        <translation>未知错误！固件更新失败！</translation>
+    </message>
+    <message>
+        <source>Firmware Update</source>
+        <translation>固件更新</translation>
+    </message>
+    <message>
+        <source>Please update the firmware again!</source>
+        <translation>请重新更新固件！</translation>
+    </message>
+    <message>
+        <source>Please don&apos;t restart the system unless you update the firmware successfully!</source>
+        <translation>固件更新成功之前请勿重新启动系统！</translation>
+    </message>
+    <message>
+        <source>Select Firmware:</source>
+        <translation>选择固件：</translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
+        <translation>浏览(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>更新(&amp;U)</translation>
+    </message>
+    <message>
+        <source>No Firmware Information</source>
+        <translation>没有固件信息</translation>
+    </message>
+    <message>
+        <source>Product Name</source>
+        <translation>产品名称</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>固件版本</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>制造商</translation>
+    </message>
+    <message>
+        <source>Flash Number</source>
+        <translation>闪存数量</translation>
+    </message>
+    <message>
+        <source>Select firmware file</source>
+        <translation>选择固件文件</translation>
+    </message>
+    <message>
+        <source>binary file</source>
+        <translation>二进制文件</translation>
+    </message>
+    <message>
+        <source>This controller has no firmware flash that can be updated.</source>
+        <translation>此控制器没有可以更新的固件闪存。</translation>
+    </message>
+    <message>
+        <source>The previous firmware update has not finished yet.
+Please do it again when the previous firmware update has finished.</source>
+        <translation>上一次固件更新尚未完成。
+请在上一次固件更新完成后再执行。</translation>
+    </message>
+    <message>
+        <source>No firmware file is selected. Please select a firmware file for update.</source>
+        <translation>未选择固件文件。请选择要更新的固件文件。</translation>
+    </message>
+    <message>
+        <source>The firmware file has a wrong size! A firmware image holds %1 to %2 bytes.</source>
+        <translation>固件文件大小不正确！固件映像应为 %1 到 %2 字节。</translation>
+    </message>
+    <message>
+        <source>The product name in the specified firmware binary file is mismatched with the controller firmware.
+Do you want to continue it?</source>
+        <translation>指定的固件二进制文件中的产品名称与控制器固件不匹配。
+是否继续？</translation>
+    </message>
+</context>
+<context>
     <name>KirsaRaidMgrDlg</name>
     <message>
         <source>Minimize window</source>

@@ -799,6 +799,169 @@ Do you want to continue it?</source>
     </message>
 </context>
 <context>
+    <name>FirmwarePage</name>
+    <message>
+        <source>Incorrect header id! Fail to update the firmware!</source>
+        <translation>標頭識別碼不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect product id! Fail to update the firmware!</source>
+        <translation>產品識別碼不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect chip version! Fail to update the firmware!</source>
+        <translation>晶片版本不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect binary format! Fail to update the firmware!</source>
+        <translation>二進位格式不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect product name! Fail to update the firmware!</source>
+        <translation>產品名稱不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect manufacturer name! Fail to update the firmware!</source>
+        <translation>製造商名稱不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect file checksum! Fail to update the firmware!</source>
+        <translation>檔案總和檢查碼不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect interface! Fail to update the firmware!</source>
+        <translation>介面不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect commands! Fail to update the firmware!</source>
+        <translation>命令不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Fail to erase the flash!</source>
+        <translation>清除快閃記憶體失敗！</translation>
+    </message>
+    <message>
+        <source>Fail to read the flash!</source>
+        <translation>讀取快閃記憶體失敗！</translation>
+    </message>
+    <message>
+        <source>Fail to write the flash!</source>
+        <translation>寫入快閃記憶體失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect RAID IC type! Fail to update the flash!</source>
+        <translation>RAID 晶片類型不正確！快閃記憶體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Fail to verify the flash!</source>
+        <translation>驗證快閃記憶體失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect chip id! Fail to update the firmware!</source>
+        <translation>晶片識別碼不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Incorrect vendor id! Fail to update the firmware!</source>
+        <translation>廠商識別碼不正確！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Fail to open the firmware file!</source>
+        <translation>開啟韌體檔案失敗！</translation>
+    </message>
+    <message>
+        <source>Fail to read the firmware file!</source>
+        <translation>讀取韌體檔案失敗！</translation>
+    </message>
+    <message>
+        <source>The controller has changed since the update was started! Nothing was written to the flash.</source>
+        <translation>自更新開始後控制器已變更！快閃記憶體中未寫入任何內容。</translation>
+    </message>
+    <message>
+        <source>Update the firmware successfully! Please shutdown the system and then restart it to take effect!</source>
+        <translation>韌體更新成功！請關閉系統後重新啟動以使其生效！</translation>
+    </message>
+    <message>
+        <source>Unknown error! Fail to update the firmware!</source>
+        <translation>未知錯誤！韌體更新失敗！</translation>
+    </message>
+    <message>
+        <source>Firmware Update</source>
+        <translation>韌體更新</translation>
+    </message>
+    <message>
+        <source>Please update the firmware again!</source>
+        <translation>請重新更新韌體！</translation>
+    </message>
+    <message>
+        <source>Please don&apos;t restart the system unless you update the firmware successfully!</source>
+        <translation>韌體更新成功之前請勿重新啟動系統！</translation>
+    </message>
+    <message>
+        <source>Select Firmware:</source>
+        <translation>選擇韌體：</translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
+        <translation>瀏覽(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>更新(&amp;U)</translation>
+    </message>
+    <message>
+        <source>No Firmware Information</source>
+        <translation>沒有韌體資訊</translation>
+    </message>
+    <message>
+        <source>Product Name</source>
+        <translation>產品名稱</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>韌體版本</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>製造商</translation>
+    </message>
+    <message>
+        <source>Flash Number</source>
+        <translation>快閃記憶體數量</translation>
+    </message>
+    <message>
+        <source>Select firmware file</source>
+        <translation>選擇韌體檔案</translation>
+    </message>
+    <message>
+        <source>binary file</source>
+        <translation>二進位檔案</translation>
+    </message>
+    <message>
+        <source>This controller has no firmware flash that can be updated.</source>
+        <translation>此控制器沒有可以更新的韌體快閃記憶體。</translation>
+    </message>
+    <message>
+        <source>The previous firmware update has not finished yet.
+Please do it again when the previous firmware update has finished.</source>
+        <translation>上一次韌體更新尚未完成。
+請在上一次韌體更新完成後再執行。</translation>
+    </message>
+    <message>
+        <source>No firmware file is selected. Please select a firmware file for update.</source>
+        <translation>未選擇韌體檔案。請選擇要更新的韌體檔案。</translation>
+    </message>
+    <message>
+        <source>The firmware file has a wrong size! A firmware image holds %1 to %2 bytes.</source>
+        <translation>韌體檔案大小不正確！韌體映像應為 %1 到 %2 位元組。</translation>
+    </message>
+    <message>
+        <source>The product name in the specified firmware binary file is mismatched with the controller firmware.
+Do you want to continue it?</source>
+        <translation>指定的韌體二進位檔案中的產品名稱與控制器韌體不符。
+是否繼續？</translation>
+    </message>
+</context>
+<context>
     <name>KirsaRaidMgrDlg</name>
     <message>
         <source>Minimize window</source>

@@ -9,6 +9,7 @@
 #include "controller/KirsaRaid.h"
 #include "controller/KirsaRaidOpsInternal.h"
 #include "tests/controller/EmulatedController.h"
+#include "tests/support/FirmwareImage.h"
 
 namespace {
 
@@ -25,22 +26,7 @@ std::string scenario(int nBanks, int nRunning)
 // An image the emulated chip accepts: version 33, interface 12 + (0x62 & 3) = 14.
 std::vector<uint8_t> image(uint32_t size)
 {
-    std::vector<uint8_t> bytes(size);
-    for (uint32_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<uint8_t>(i * 7 + 3);
-    bytes[0] = KV900_FW_VENDOR_NUMBER & 0xFF;
-    bytes[1] = KV900_FW_VENDOR_NUMBER >> 8;
-    bytes[2] = 33;
-    bytes[3] = KV900_FW_FAMILY_BYTE;
-    bytes[4] = 14;
-    bytes[5] = 0;
-    bytes[6] = 0;
-    bytes[7] = 0x8F;
-    bytes[11] = 0xE0;
-    bytes[14] = 0;
-    bytes[15] = 0;
-    _PutLe32(&bytes[92], KV900_VENDOR_PRODUCT_ID);
-    return bytes;
+    return emutest::firmwareImage({size, 33, 14});
 }
 
 // The image as it must stand in the flash: the controller's serial word at 248.

@@ -7,6 +7,7 @@
 #include "emulator/InProcessEmulator.h"
 #include "emulator/SpiFlash.h"
 #include "platform/Clock.h"
+#include "tests/support/FirmwareImage.h"
 
 using namespace emutest;
 using emulator::SpiFlash;
@@ -19,24 +20,11 @@ const char *const kOneEnclosure = R"({
                    "volumes": [{ "node": 0, "sizeMiB": 8 }] }]
 })";
 
-// A firmware image whose header the chip of kOneEnclosure accepts.
+// A firmware image whose header the chip of kOneEnclosure accepts: chip version 0x21,
+// interface type 12 (capability bits 0-1 are clear).
 std::vector<uint8_t> firmwareImage(size_t nSize)
 {
-    std::vector<uint8_t> image(nSize);
-    for (size_t i = 0; i < nSize; ++i)
-        image[i] = static_cast<uint8_t>(i * 13 + 1);
-    emulator::putLe16(image.data(), KV900_FW_VENDOR_NUMBER);
-    image[2] = 0x21;                        // chip version
-    image[3] = KV900_FW_FAMILY_BYTE;
-    image[4] = 12;                          // interface type: capability bits 0-1 are clear
-    image[5] = 0;
-    image[6] = 0;
-    image[7] = 0x8F;
-    image[11] = 0xE0;
-    image[14] = 0;
-    image[15] = 0;
-    emulator::putLe32(image.data() + 92, KV900_VENDOR_PRODUCT_ID);
-    return image;
+    return emutest::firmwareImage({static_cast<uint32_t>(nSize), 0x21, 12});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "pages/EventLogPage.h"
 #include "pages/MailPassword.h"
 #include "service/KirsaRaidAPI.h"
+#include "tests/support/ShotHelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,22 +25,8 @@ int qInitResources_KirsaRaidMgr();
 
 namespace {
 
-bool Save(QWidget &widget, const QString &szFile)
-{
-    QCoreApplication::processEvents();
-    return widget.grab().save(szFile);
-}
-
-// Runs the event loop until done() holds or ten seconds have passed.
-template <typename Done>
-bool Settle(Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
+using shots::Save;
+using shots::Settle;
 
 } // namespace
 
