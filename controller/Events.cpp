@@ -394,17 +394,8 @@ int GetNotificationFlag(uint8_t nController, NOTIFICATION_GROUP *group, HW_MONIT
     if (nController >= KV900_MAX_CONTROLLERS || !group || !hwMonitor) return 0;
     const int result = _ReachController(nController, [&](platform::RawDevice *dev, int nSector) {
         uint8_t chipInfo[KV900_CHIPINFO_SIZE] = {};
-        if (!_GetChipInfo(dev, nSector, g_SeqId, chipInfo)) {
-            /* The chip fell back to its locked state (power cycle, reset): unlock it
-             * again and keep using the sector the unlock chose. */
-            KEPT_SECTOR kept{};
-            const int unlocked = _UnlockController(dev, &kept, 1);
-            const int answered = unlocked == 0 && _GetChipInfo(dev, kept.nSector, g_SeqId, chipInfo);
-            _RestoreCommandSector(dev, &kept);
-            if (!answered) return 0;
-            nSector = kept.nSector;
-            g_LockSector[nController].nSector = static_cast<uint32_t>(kept.nSector);
-        }
+        if (!_GetChipInfoUnlocking(dev, &nSector, chipInfo, "pread() failed!!\n")) return 0;
+        g_LockSector[nController].nSector = static_cast<uint32_t>(nSector);
         HW_MONITOR_INFO monitor{};
         _HwMonitorFromChipInfo(chipInfo, &monitor);
         *hwMonitor = monitor;

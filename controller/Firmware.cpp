@@ -113,20 +113,10 @@ private:
 /* The chip information, unlocking the chip again when it does not answer. */
 int readChipInfoUnlocking(uint8_t nController, platform::RawDevice *dev, int *nSector,
                           uint8_t chipInfo[KV900_CHIPINFO_SIZE]) {
-    if (_GetChipInfo(dev, *nSector, g_SeqId, chipInfo)) return KV900_FW_OK;
-    KEPT_SECTOR kept{};
-    const int unlocked = _UnlockController(dev, &kept, 0);
-    if (kept.nSector > KV900_MIN_COMMAND_SECTOR) {
-        *nSector = kept.nSector;
-        g_LockSector[nController].nSector = static_cast<uint32_t>(kept.nSector);
-    }
-    if (kept.nSector >= 0 && !kept.bKept) {
-        std::fputs("FirmwareUpdate: pread() failed!!\n", stderr);
+    if (!_GetChipInfoUnlocking(dev, nSector, chipInfo, "FirmwareUpdate: pread() failed!!\n"))
         return KV900_FW_NO_CONTROLLER;
-    }
-    const int answered = unlocked == 0 && _GetChipInfo(dev, *nSector, g_SeqId, chipInfo);
-    _RestoreCommandSector(dev, &kept);
-    return answered ? KV900_FW_OK : KV900_FW_NO_CONTROLLER;
+    g_LockSector[nController].nSector = static_cast<uint32_t>(*nSector);
+    return KV900_FW_OK;
 }
 
 int checkHeaderAgainstChip(const uint8_t *image, const uint8_t chipInfo[KV900_CHIPINFO_SIZE]) {

@@ -36,6 +36,24 @@ int _GetChipInfo(platform::RawDevice *dev, int nSector, uint32_t tag, uint8_t *o
     return _Exchange(dev, nSector, tag, cmd, sizeof cmd, out, KV900_CHIPINFO_SIZE);
 }
 
+int _GetChipInfoUnlocking(platform::RawDevice *dev, int *nSector, uint8_t *out, const char *szReadFailure)
+{
+    if (_GetChipInfo(dev, *nSector, g_SeqId, out))
+        return 1;
+    /* The chip fell back to its locked state (power cycle, reset): unlock it again on
+     * the sector chosen afresh; the call writes back what it kept of both sectors. */
+    int nChosen = *nSector;
+    const int nUnlocked = _UnlockAgain(dev, &nChosen, szReadFailure);
+    const int nAnswered = nUnlocked == 0 && _GetChipInfo(dev, nChosen, g_SeqId, out);
+    /* The owner's content goes back at once, before any further command. */
+    if (nUnlocked == 0)
+        _WriteBackKept(dev, nChosen);
+    if (!nAnswered)
+        return 0;
+    *nSector = nChosen;
+    return 1;
+}
+
 int _GetAllSataInfo(platform::RawDevice *dev, int nSector, uint32_t tag, uint8_t *out)
 {
     const uint8_t cmd[2] = {2, 1};
@@ -244,8 +262,10 @@ int GetRaidPortInfo(uint8_t nController, uint8_t nRaidPort, RAID_PORT *raid)
 
 /* ---- Discovery ---- */
 
-static void _RegisterController(uint8_t nIndex, int nSector, const char *path, uint16_t nChipID)
+static void _RegisterController(uint8_t nIndex, int nSector, const char *path, uint16_t nChipID,
+                                const platform::RawDevice *dev)
 {
+    _RecordNodeIdentity(nIndex, dev);
     LOCK_SECTOR &entry = g_LockSector[nIndex];
     entry.nSector = static_cast<uint32_t>(nSector);
     entry.nController = nIndex;
@@ -265,22 +285,38 @@ static void _ScanControllers(void)
     uint16_t seen[KV900_MAX_SEEN_CHIPS];
     int nSeen = 0;
 
-    /* Pass 1: every chip goes back to "no id". */
-    for (int n = 0; n < platform::kRawDeviceNodeCount; ++n) {
-        const std::string path = platform::rawDeviceNodePath(n);
+    /* One list of nodes for both passes: a disk arriving between them must not shift
+     * the numbers. */
+    std::string paths[platform::kRawDeviceNodeCount];
+    for (int n = 0; n < platform::kRawDeviceNodeCount; ++n)
+        paths[n] = platform::rawDeviceNodePath(n);
+
+    /* Pass 1: every chip goes back to "no id". A chip that keeps its id reserves it:
+     * handing it to another chip would merge the two. */
+    uint16_t kept[platform::kRawDeviceNodeCount];
+    int nKept = 0;
+    for (const std::string &path : paths) {
         if (path.empty())
             continue;
-        _WithUnlockedNode(path.c_str(), 0, [](platform::RawDevice *dev, int nSector) {
+        _WithUnlockedNode(path.c_str(), 0, [&](platform::RawDevice *dev, int nSector) {
             uint8_t chipInfo[KV900_CHIPINFO_SIZE];
-            _GetChipInfo(dev, nSector, g_SeqId, chipInfo);
-            _AssignChipId(dev, nSector, 1);
+            const bool bAnswered = _GetChipInfo(dev, nSector, g_SeqId, chipInfo) != 0;
+            const uint16_t nHeld = bAnswered ? _GetLe16(chipInfo + KV900_CHIPINFO_CHIPID) : 0;
+            if (!_AssignChipId(dev, nSector, 1) && nHeld >= KV900_FIRST_CHIP_ID)
+                kept[nKept++] = nHeld;
             return 0;
         });
     }
+    const auto isKept = [&](uint16_t nID) {
+        for (int i = 0; i < nKept; ++i) {
+            if (kept[i] == nID)
+                return true;
+        }
+        return false;
+    };
 
     /* Pass 2: fresh ids, one controller per chip. */
-    for (int n = 0; n < platform::kRawDeviceNodeCount; ++n) {
-        const std::string path = platform::rawDeviceNodePath(n);
+    for (const std::string &path : paths) {
         if (path.empty() || path.size() >= sizeof g_LockSector[0].szDevicePath)
             continue;
         _WithUnlockedNode(path.c_str(), 1, [&](platform::RawDevice *dev, int nSector) {
@@ -291,18 +327,19 @@ static void _ScanControllers(void)
             if (nHeld <= 1) {
                 if (nCount >= KV900_MAX_CONTROLLERS)
                     return -1;
+                while (isKept(g_chipid) || g_chipid < KV900_FIRST_CHIP_ID)
+                    ++g_chipid;
                 uint16_t nNewID = g_chipid;
                 if (g_CreateRaid == 1) {
-                    nNewID = g_UsedChipID;
+                    if (!isKept(g_UsedChipID))
+                        nNewID = g_UsedChipID;
                     g_CreateRaid = 0;
                 }
                 if (!_AssignChipId(dev, nSector, nNewID))
                     return -1;
-                _RegisterController(nCount, nSector, path.c_str(), nNewID);
+                _RegisterController(nCount, nSector, path.c_str(), nNewID, dev);
                 seen[nSeen++] = nNewID;
                 ++g_chipid;
-                if (g_chipid < KV900_FIRST_CHIP_ID) /* never hand out "no id" or an ignored id */
-                    g_chipid = KV900_FIRST_CHIP_ID;
                 ++nCount;
                 return 0;
             }
@@ -317,12 +354,12 @@ static void _ScanControllers(void)
                 /* Another volume of a chip registered in this scan: the latest node wins. */
                 for (uint8_t k = 0; k < nCount; ++k) {
                     if (g_CtrlInfo[k].nChipID == nHeld)
-                        _RegisterController(k, nSector, path.c_str(), nHeld);
+                        _RegisterController(k, nSector, path.c_str(), nHeld, dev);
                 }
             } else {
                 if (nCount >= KV900_MAX_CONTROLLERS)
                     return -1;
-                _RegisterController(nCount, nSector, path.c_str(), nHeld);
+                _RegisterController(nCount, nSector, path.c_str(), nHeld, dev);
                 ++nCount;
             }
             seen[nSeen++] = nHeld;
@@ -376,13 +413,29 @@ uint8_t InitAllController(CONTROLLER controllers[KV900_MAX_CONTROLLERS])
     /* Taking the flag as the scan starts keeps a notification that arrives during the
      * scan for the next discovery. */
     const uint8_t bNotified = g_Notification.exchange(0);
+    const uint8_t nPreviousCount = g_nControllers;
     if (bFirst || DoScan == 1 || bNotified == 1)
         _ScanControllers();
 
+    /* A scan may list the controllers in another order: each keeps the previous record
+     * of its own chip, found by serial word (and chip id among equal serials). */
+    CONTROLLER previous[KV900_MAX_CONTROLLERS];
+    std::memcpy(previous, g_PreCtrlInfo, sizeof previous);
+    const uint8_t nPrevious = bFirst ? 0 : nPreviousCount;
     for (uint8_t j = 0; j < g_nControllers; ++j) {
         CONTROLLER fresh = g_CtrlInfo[j];
         if (GetControllerInfo(j, &fresh))
             g_CtrlInfo[j] = fresh;
+        const CONTROLLER *own = nullptr;
+        for (uint8_t k = 0; k < nPrevious; ++k) {
+            if (previous[k].nRegistered != 0xFF || previous[k].nSerial != g_CtrlInfo[j].nSerial)
+                continue;
+            if (!own || previous[k].nChipID == g_CtrlInfo[j].nChipID || (k == j && own->nChipID != g_CtrlInfo[j].nChipID))
+                own = &previous[k];
+        }
+        /* Without a record of its own a controller starts from its present state, so
+         * that its first analysis reports no changes it never had. */
+        g_PreCtrlInfo[j] = own ? *own : g_CtrlInfo[j];
         if (bFirst) {
             std::memset(&g_PreCtrlInfo[j], 0, sizeof g_PreCtrlInfo[j]);
             if (_ClearNotifications(j) != 1)
@@ -392,7 +445,7 @@ uint8_t InitAllController(CONTROLLER controllers[KV900_MAX_CONTROLLERS])
             const int nPending = _HasPendingChanges(j);
             if (nPending < 0)
                 continue;
-            if (nPending == 1)
+            if (nPending == 1 && own)
                 UpdatePreviousInfo = 0;
         }
         if (bFirst || UpdatePreviousInfo == 1)
@@ -400,6 +453,8 @@ uint8_t InitAllController(CONTROLLER controllers[KV900_MAX_CONTROLLERS])
         g_PreCtrlInfo[j].nChipID = g_CtrlInfo[j].nChipID;
         std::memcpy(g_PreCtrlInfo[j].szDevicePath, g_CtrlInfo[j].szDevicePath, sizeof g_CtrlInfo[j].szDevicePath);
     }
+    for (uint8_t j = g_nControllers; j < KV900_MAX_CONTROLLERS; ++j)
+        std::memset(&g_PreCtrlInfo[j], 0, sizeof g_PreCtrlInfo[j]);
 
     if (controllers)
         std::memcpy(controllers, g_CtrlInfo, sizeof g_CtrlInfo);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "controller/KirsaRaid.h"
 #include "controller/kv900_protocol.h"
@@ -34,6 +35,8 @@
 #define KV900_MIN_COMMAND_SECTOR 10
 #define KV900_DEFAULT_COMMAND_SECTOR 39
 #define KV900_APPLE_MAP_COMMAND_SECTOR 63
+#define KV900_SECTOR_UNREADABLE (-1)
+#define KV900_NO_COMMAND_SECTOR (-2)
 
 #define KV900_MAX_SEEN_CHIPS 16
 #define KV900_FIRST_CHIP_ID 10
@@ -117,7 +120,10 @@ void _BuildHandshakeBlock(int step, uint8_t out[KV900_BLOCK_SIZE]);
 int _ReplyPayloadOffset(uint8_t group, uint8_t code);
 
 /* ---- Device I/O (0 on success, -1 on failure) ---- */
-int _FindUnusedSector(platform::RawDevice *dev); /* -1 when a partition sector can't be read */
+/* The command sector of an open device: a free sector in front of the first partition.
+ * KV900_SECTOR_UNREADABLE when a partition-table sector can't be read,
+ * KV900_NO_COMMAND_SECTOR when the disk has no free sector there (said on stderr). */
+int _FindUnusedSector(platform::RawDevice *dev);
 int _HandShakeCmd(platform::RawDevice *dev, int nSector, int step);
 int _InvokeCommand(platform::RawDevice *dev, int nSector, uint32_t tag, const uint8_t *cmd,
                    int cmdLength, uint8_t *reply, int replyLength);
@@ -129,7 +135,11 @@ int _ReadReturnData(platform::RawDevice *dev, int nSector, uint32_t tag, const u
  * _RestoreCommandSector with the same KEPT_SECTOR (kept->bKept says whether a restore is
  * due). Returns 0 when unlocked. reportReadFailure prints the read diagnostic. */
 int _UnlockController(platform::RawDevice *dev, KEPT_SECTOR *kept, int reportReadFailure);
+/* Writes the kept content back; a kept block that would pass as a command (vendor id,
+ * CRC, status 0xFF) is never handed to the chip: the sector gets zeros instead. */
 int _RestoreCommandSector(platform::RawDevice *dev, KEPT_SECTOR *kept);
+/* 1 when a scrambled block passes the chip's command checks. */
+int _IsCommandBlock(const uint8_t *block);
 
 /* ---- Small helpers ---- */
 void _Reserved(const void *src, void *dst, int length);
@@ -139,6 +149,9 @@ void _HexDump(const void *buffer, int length);
 /* ---- Command wrappers of discovery (1 on success, 0 on failure) ---- */
 int _GetChipInfo(platform::RawDevice *dev, int nSector, uint32_t tag, uint8_t *out);
 int _GetAllSataInfo(platform::RawDevice *dev, int nSector, uint32_t tag, uint8_t *out);
+/* Inside a call: (1,1), and when the chip does not answer, a new unlock (_UnlockAgain)
+ * and (1,1) again; *nSector becomes the sector that answered. */
+int _GetChipInfoUnlocking(platform::RawDevice *dev, int *nSector, uint8_t *out, const char *szReadFailure);
 int _GetSataPortInfo(platform::RawDevice *dev, int nSector, uint8_t nPort, uint32_t tag,
                      uint8_t *out);
 int _GetRaidPortInfo(platform::RawDevice *dev, int nSector, uint8_t nRaidPort, uint32_t tag,
@@ -178,12 +191,27 @@ inline void _PutLe32(uint8_t *p, uint32_t v) {
 using KV900ControllerBody = std::function<int(platform::RawDevice *dev, int nSector)>;
 
 /* Opens the node of command-sector table entry nController (below the count of the last
- * scan, sector above 10), runs body and closes the device on every path. Returns body's
- * result, or -1 without any I/O when the controller can't be reached. */
+ * scan, sector above 10) and checks that it still leads to the disk that discovery
+ * recorded (another disk raises the hot-plug flag), keeps the command sector's content,
+ * runs body, writes the kept content back and closes the device on every path. Returns
+ * body's result, or -1 without any write when the controller can't be reached. */
 int _ReachController(uint8_t nController, const KV900ControllerBody &body);
 
-/* Opens a node, runs the unlock procedure, runs body when unlocked, then writes the kept
- * sector content back and closes. Returns body's result, -1 when the open or the unlock
+/* Remembers what controller nController's node leads to; discovery calls it for every
+ * node it registers. */
+void _RecordNodeIdentity(uint8_t nController, const platform::RawDevice *dev);
+
+/* Inside a call's body: unlocks the chip again on a freshly chosen sector, keeping that
+ * sector's content first for the call's final write-back. On success *nSector is the
+ * sector to use from now on. szReadFailure (or nullptr) goes to stderr when the sector
+ * can't be read. */
+int _UnlockAgain(platform::RawDevice *dev, int *nSector, const char *szReadFailure);
+/* Inside a call: writes what the call kept of nSector back now (the call writes it back
+ * again at its end). */
+int _WriteBackKept(platform::RawDevice *dev, int nSector);
+
+/* Opens a node, runs the unlock procedure, runs body when unlocked (keeping the sector's
+ * content again for body's commands), then writes the kept sector content back and closes. Returns body's result, -1 when the open or the unlock
  * failed (the kept content is restored in every case it was read). */
 int _WithUnlockedNode(const char *path, int reportReadFailure, const KV900ControllerBody &body);
 

@@ -4,9 +4,13 @@
 
 #include "platform/Clock.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 extern "C" {
 
@@ -208,42 +212,198 @@ static bool _WriteSector(platform::RawDevice *dev, uint64_t nSector, const uint8
     return dev->writeAt(buffer, KV900_BLOCK_SIZE, nSector * KV900_BLOCK_SIZE) == KV900_BLOCK_SIZE;
 }
 
+namespace {
+
+/* Sectors that the owner's partition table uses: its own structures and every partition.
+ * Ranges are inclusive. */
+struct _UsedSectors {
+    struct Range {
+        uint64_t nFirst;
+        uint64_t nLast;
+    };
+    std::vector<Range> ranges;
+    uint64_t nFirstPartition = UINT64_MAX;
+
+    void structure(uint64_t nFirst, uint64_t nLast) { ranges.push_back({nFirst, nLast}); }
+    void partition(uint64_t nFirst, uint64_t nLast)
+    {
+        if (nLast < nFirst)
+            return;
+        ranges.push_back({nFirst, nLast});
+        nFirstPartition = std::min(nFirstPartition, nFirst);
+    }
+    /* The range holding the sector, or nullptr when the sector is free. */
+    const Range *holding(uint64_t nSector) const
+    {
+        for (const Range &range : ranges) {
+            if (nSector >= range.nFirst && nSector <= range.nLast)
+                return &range;
+        }
+        return nullptr;
+    }
+};
+
+uint64_t _GetLe64(const uint8_t *p)
+{
+    return static_cast<uint64_t>(_GetLe32(p)) | static_cast<uint64_t>(_GetLe32(p + 4)) << 32;
+}
+
+uint32_t _GetBe32(const uint8_t *p)
+{
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+bool _IsZero(const uint8_t *p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i])
+            return false;
+    }
+    return true;
+}
+
+constexpr uint32_t kMaxGptEntries = 1024;
+constexpr uint32_t kMaxAppleEntries = 256;
+/* Where the search for a free sector ends on a disk without partitions. */
+constexpr uint64_t kUnpartitionedLimit = 2048;
+
+/* The GPT at sector 1: its header, its partition-entry array and its partitions.
+ * 0 when done (also when sector 1 holds no GPT), -1 when a sector can't be read. */
+int _AddGpt(platform::RawDevice *dev, const uint8_t *header, _UsedSectors *used)
+{
+    if (std::memcmp(header, "EFI PART", 8) != 0)
+        return 0;
+    used->structure(1, 1);
+    const uint64_t nEntriesLba = _GetLe64(header + 72);
+    const uint32_t nEntries = std::min(_GetLe32(header + 80), kMaxGptEntries);
+    const uint32_t nEntrySize = _GetLe32(header + 84);
+    if (nEntriesLba < 2 || nEntrySize < 128 || nEntrySize > KV900_BLOCK_SIZE || KV900_BLOCK_SIZE % nEntrySize != 0)
+        return 0;
+    const uint32_t nPerSector = KV900_BLOCK_SIZE / nEntrySize;
+    const uint64_t nSectors = (static_cast<uint64_t>(nEntries) + nPerSector - 1) / nPerSector;
+    if (nSectors == 0)
+        return 0;
+    used->structure(nEntriesLba, nEntriesLba + nSectors - 1);
+    uint8_t entries[KV900_BLOCK_SIZE];
+    for (uint64_t s = 0; s < nSectors; ++s) {
+        if (!_ReadSector(dev, nEntriesLba + s, entries))
+            return -1;
+        _HexDump(entries, KV900_BLOCK_SIZE);
+        for (uint32_t e = 0; e < nPerSector && s * nPerSector + e < nEntries; ++e) {
+            const uint8_t *entry = entries + e * nEntrySize;
+            if (!_IsZero(entry, 16))
+                used->partition(_GetLe64(entry + 32), _GetLe64(entry + 40));
+        }
+    }
+    return 0;
+}
+
+/* The Apple partition map from sector 1 on: its used entries and its partitions (the
+ * map's own entry and free areas are no partitions). */
+int _AddAppleMap(platform::RawDevice *dev, _UsedSectors *used)
+{
+    uint8_t entry[KV900_BLOCK_SIZE];
+    uint32_t nEntries = 1;
+    for (uint32_t i = 1; i <= nEntries && i <= kMaxAppleEntries; ++i) {
+        if (!_ReadSector(dev, i, entry))
+            return -1;
+        _HexDump(entry, KV900_BLOCK_SIZE);
+        if (entry[0] != 'P' || entry[1] != 'M')
+            break;
+        used->structure(i, i);
+        if (i == 1)
+            nEntries = _GetBe32(entry + 4);
+        const uint32_t nStart = _GetBe32(entry + 8);
+        const uint32_t nCount = _GetBe32(entry + 12);
+        const char *szType = reinterpret_cast<const char *>(entry + 48);
+        const bool bMap = nStart == 1 || std::strncmp(szType, "Apple_partition_map", 32) == 0;
+        if (!bMap && std::strncmp(szType, "Apple_Free", 32) != 0 && nCount > 0)
+            used->partition(nStart, static_cast<uint64_t>(nStart) + nCount - 1);
+    }
+    return 0;
+}
+
+} // namespace
+
 int _FindUnusedSector(platform::RawDevice *dev)
 {
     if (!dev)
-        return -1;
+        return KV900_SECTOR_UNREADABLE;
     /* Fresh buffers for every device: a failed read must never decide on another
      * device's partition data. */
     uint8_t mbr[KV900_BLOCK_SIZE] = {};
     if (!_ReadSector(dev, 0, mbr))
-        return -1;
+        return KV900_SECTOR_UNREADABLE;
     _HexDump(mbr, KV900_BLOCK_SIZE);
 
+    _UsedSectors used;
+    used.structure(0, 0);
+    uint8_t gpt_header[KV900_BLOCK_SIZE] = {};
+    bool bGptRead = false;
+    const bool bMbr = mbr[510] == 0x55 && mbr[511] == 0xAA;
+    const bool bApple = mbr[0] == 0x45 && mbr[1] == 0x52 && mbr[2] == 0x02 && mbr[3] == 0x00;
+    if (bMbr) {
+        bool bProtective = false;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t *record = mbr + 446 + 16 * i;
+            const uint32_t nStart = _GetLe32(record + 8);
+            const uint32_t nCount = _GetLe32(record + 12);
+            if (record[4] == 0xEE)
+                bProtective = true; /* protective or hybrid: the GPT describes the disk */
+            else if (record[4] != 0 && nCount > 0)
+                used.partition(nStart, static_cast<uint64_t>(nStart) + nCount - 1);
+        }
+        if (bProtective) {
+            if (!_ReadSector(dev, 1, gpt_header))
+                return KV900_SECTOR_UNREADABLE;
+            _HexDump(gpt_header, KV900_BLOCK_SIZE);
+            bGptRead = true;
+            if (_AddGpt(dev, gpt_header, &used) != 0)
+                return KV900_SECTOR_UNREADABLE;
+        }
+    } else if (bApple && _AddAppleMap(dev, &used) != 0) {
+        return KV900_SECTOR_UNREADABLE;
+    }
+
+    /* The traditional choice, from the lowest byte of the first partition's start. */
     int nSector;
     if (mbr[446] == 0x00 && mbr[450] == 0xEE && mbr[454] == 0x01) {
-        uint8_t gpt_header[KV900_BLOCK_SIZE] = {};
-        if (!_ReadSector(dev, 1, gpt_header))
-            return -1;
-        _HexDump(gpt_header, KV900_BLOCK_SIZE);
+        if (!bGptRead && !_ReadSector(dev, 1, gpt_header))
+            return KV900_SECTOR_UNREADABLE;
         if (std::memcmp(gpt_header, "EFI PART", 8) == 0) {
             uint8_t entry[KV900_BLOCK_SIZE] = {};
             if (!_ReadSector(dev, 2, entry))
-                return -1;
-            _HexDump(entry, KV900_BLOCK_SIZE);
+                return KV900_SECTOR_UNREADABLE;
             nSector = static_cast<int>(entry[32]) - 1;
         } else {
             nSector = KV900_DEFAULT_COMMAND_SECTOR;
         }
-    } else if (mbr[510] == 0x55 && mbr[511] == 0xAA) {
+    } else if (bMbr) {
         nSector = static_cast<int>(mbr[454]) - 1;
-    } else if (mbr[0] == 0x45 && mbr[1] == 0x52 && mbr[2] == 0x02 && mbr[3] == 0x00) {
+    } else if (bApple) {
         nSector = KV900_APPLE_MAP_COMMAND_SECTOR;
     } else {
         nSector = KV900_DEFAULT_COMMAND_SECTOR;
     }
     if (nSector <= KV900_MIN_COMMAND_SECTOR)
         nSector = KV900_DEFAULT_COMMAND_SECTOR;
-    return nSector;
+    if (!used.holding(static_cast<uint64_t>(nSector)))
+        return nSector;
+
+    /* That sector holds the owner's data: take the highest free one in front of the
+     * first partition instead. */
+    const uint64_t nLimit =
+        used.nFirstPartition == UINT64_MAX ? kUnpartitionedLimit : std::min<uint64_t>(used.nFirstPartition, INT32_MAX);
+    for (uint64_t nCandidate = nLimit - 1; nCandidate > KV900_MIN_COMMAND_SECTOR && nLimit > 0;) {
+        const _UsedSectors::Range *range = used.holding(nCandidate);
+        if (!range)
+            return static_cast<int>(nCandidate);
+        if (range->nFirst == 0)
+            break;
+        nCandidate = range->nFirst - 1;
+    }
+    std::fprintf(stderr, "No free sector in front of the first partition for controller commands: this disk is not used.\n");
+    return KV900_NO_COMMAND_SECTOR;
 }
 
 int _HandShakeCmd(platform::RawDevice *dev, int nSector, int step)
@@ -296,10 +456,11 @@ int _InvokeCommand(platform::RawDevice *dev, int nSector, uint32_t tag, const ui
     uint8_t block[KV900_BLOCK_SIZE];
     for (int attempt = 0; attempt < KV900_ATTEMPTS; ++attempt) {
         _BuildCmdData(tag, block, KV900_BLOCK_SIZE, cmd, cmdLength, 0);
-        /* A lost write shows up as a reply that fails the checks. */
-        (void)_WriteSector(dev, static_cast<uint64_t>(nSector), block);
+        /* A lost write shows up as a reply that fails the checks; the configuration
+         * block has no reply, so its write is all there is to check. */
+        const bool bWritten = _WriteSector(dev, static_cast<uint64_t>(nSector), block);
         if (bWriteOnly)
-            return 0;
+            return bWritten ? 0 : -1;
         if (_ReadReturnData(dev, nSector, tag, cmd, cmdLength, reply, replyLength) == 0)
             return 0;
         platform::sleepFor(std::chrono::microseconds(KV900_RETRY_PAUSE_US));
@@ -333,6 +494,14 @@ int _UnlockController(platform::RawDevice *dev, KEPT_SECTOR *kept, int reportRea
     return 0;
 }
 
+int _IsCommandBlock(const uint8_t *block)
+{
+    uint8_t plain[KV900_BLOCK_SIZE];
+    _Scrambling(block, plain, KV900_BLOCK_SIZE);
+    return _GetLe32(plain + KV900_OFF_VENDOR) == g_VendorID && plain[KV900_OFF_STATUS] == KV900_STATUS_COMMAND &&
+           _GetLe32(plain + KV900_OFF_CRC) == _CrcFast(plain, KV900_CRC_WORDS);
+}
+
 int _RestoreCommandSector(platform::RawDevice *dev, KEPT_SECTOR *kept)
 {
     if (!kept || !kept->bKept)
@@ -340,6 +509,10 @@ int _RestoreCommandSector(platform::RawDevice *dev, KEPT_SECTOR *kept)
     kept->bKept = 0;
     if (!dev)
         return -1;
+    /* A command that the chip never answered (its sender died mid-command) must not be
+     * handed to the now unlocked chip: it would run it. */
+    if (_IsCommandBlock(kept->content))
+        std::memset(kept->content, 0, sizeof kept->content);
     return _WriteSector(dev, static_cast<uint64_t>(kept->nSector), kept->content) ? 0 : -1;
 }
 
@@ -367,6 +540,69 @@ void _Wait(uint32_t milliseconds)
 
 } /* extern "C" */
 
+namespace {
+
+/* What the node of each controller led to at discovery. */
+std::string st_nodeIdentity[KV900_MAX_CONTROLLERS];
+
+/* The sectors that the running call keeps and writes back before its device closes. */
+struct _Call {
+    platform::RawDevice *dev;
+    KEPT_SECTOR kept[2];
+    int nKept = 0;
+};
+_Call *st_pCall = nullptr;
+
+/* Keeps a sector for the running call unless it keeps it already. */
+int _CallKeeps(_Call *call, int nSector, const char *szReadFailure)
+{
+    for (int i = 0; i < call->nKept; ++i) {
+        if (call->kept[i].nSector == nSector)
+            return 0;
+    }
+    if (call->nKept >= 2)
+        return -1;
+    KEPT_SECTOR &kept = call->kept[call->nKept];
+    kept.nSector = nSector;
+    kept.bKept = 0;
+    if (!_ReadSector(call->dev, static_cast<uint64_t>(nSector), kept.content)) {
+        if (szReadFailure)
+            std::fputs(szReadFailure, stderr);
+        return -1;
+    }
+    kept.bKept = 1;
+    ++call->nKept;
+    return 0;
+}
+
+/* Runs body on an open device with the sector kept (already by the caller when
+ * `kept` holds it), then writes back what was kept. */
+int _RunCall(platform::RawDevice *dev, int nSector, const KV900ControllerBody &body, const KEPT_SECTOR *kept)
+{
+    _Call call{dev, {}, 0};
+    if (kept && kept->bKept) {
+        call.kept[0] = *kept;
+        call.nKept = 1;
+    } else if (_CallKeeps(&call, nSector, nullptr) != 0) {
+        return -1;
+    }
+    _Call *outer = st_pCall;
+    st_pCall = &call;
+    const int nResult = body(dev, nSector);
+    st_pCall = outer;
+    for (int i = call.nKept - 1; i >= 0; --i)
+        _RestoreCommandSector(dev, &call.kept[i]);
+    return nResult;
+}
+
+} // namespace
+
+void _RecordNodeIdentity(uint8_t nController, const platform::RawDevice *dev)
+{
+    if (nController < KV900_MAX_CONTROLLERS)
+        st_nodeIdentity[nController] = dev ? dev->identity() : std::string();
+}
+
 int _ReachController(uint8_t nController, const KV900ControllerBody &body)
 {
     if (nController >= KV900_MAX_CONTROLLERS || nController >= g_nControllers)
@@ -377,7 +613,41 @@ int _ReachController(uint8_t nController, const KV900ControllerBody &body)
     std::unique_ptr<platform::RawDevice> dev = platform::openRawDevice(entry.szDevicePath);
     if (!dev)
         return -1;
-    return body(dev.get(), static_cast<int>(entry.nSector));
+    if (dev->identity() != st_nodeIdentity[nController]) {
+        /* The name now leads to another disk: never write to it, and find the
+         * controllers again. */
+        SetNotifyFlag(1);
+        return -1;
+    }
+    return _RunCall(dev.get(), static_cast<int>(entry.nSector), body, nullptr);
+}
+
+int _UnlockAgain(platform::RawDevice *dev, int *nSector, const char *szReadFailure)
+{
+    if (!dev || !nSector || !st_pCall || st_pCall->dev != dev)
+        return -1;
+    const int nChosen = _FindUnusedSector(dev);
+    if (nChosen < 0 || _CallKeeps(st_pCall, nChosen, szReadFailure) != 0)
+        return -1;
+    static const int st_steps[4] = {2, 3, 0, 1};
+    for (int step : st_steps) {
+        if (_HandShakeCmd(dev, nChosen, step) != 0)
+            return -1;
+    }
+    *nSector = nChosen;
+    return 0;
+}
+
+int _WriteBackKept(platform::RawDevice *dev, int nSector)
+{
+    if (!st_pCall || st_pCall->dev != dev)
+        return -1;
+    for (int i = 0; i < st_pCall->nKept; ++i) {
+        KEPT_SECTOR copy = st_pCall->kept[i];
+        if (copy.nSector == nSector)
+            return _RestoreCommandSector(dev, &copy);
+    }
+    return -1;
 }
 
 int _WithUnlockedNode(const char *path, int reportReadFailure, const KV900ControllerBody &body)
@@ -388,9 +658,9 @@ int _WithUnlockedNode(const char *path, int reportReadFailure, const KV900Contro
     if (!dev)
         return -1;
     KEPT_SECTOR kept;
-    int nResult = -1;
-    if (_UnlockController(dev.get(), &kept, reportReadFailure) == 0)
-        nResult = body(dev.get(), kept.nSector);
-    _RestoreCommandSector(dev.get(), &kept);
-    return nResult;
+    if (_UnlockController(dev.get(), &kept, reportReadFailure) != 0) {
+        _RestoreCommandSector(dev.get(), &kept);
+        return -1;
+    }
+    return _RunCall(dev.get(), kept.nSector, body, &kept);
 }

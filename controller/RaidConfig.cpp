@@ -251,10 +251,6 @@ int ConfigRaid(uint8_t nController, uint8_t nFirst, const RAID_VOLUME *firstVolu
         return 0;
 
     const int result = _ReachController(nController, [&](platform::RawDevice *dev, int nSector) {
-        if (mode == KV900_CONFIG_CREATE || mode == KV900_CONFIG_DELETE) {
-            g_UsedChipID = g_CtrlInfo[nController].nChipID;
-            g_CreateRaid = 1;
-        }
         if (mode == KV900_CONFIG_CREATE) {
             for (uint8_t k = 0; k < nFirst; ++k) {
                 const RAID_VOLUME &v = firstVolumes[k];
@@ -265,6 +261,11 @@ int ConfigRaid(uint8_t nController, uint8_t nFirst, const RAID_VOLUME *firstVolu
         return _SetRaidConfig(dev, nSector, g_SeqId, &block, resetMark);
     });
     if (result != 1) return 0;
+    /* Only a configuration that reached the chip gives its id back at the next scan. */
+    if (mode == KV900_CONFIG_CREATE || mode == KV900_CONFIG_DELETE) {
+        g_UsedChipID = g_CtrlInfo[nController].nChipID;
+        g_CreateRaid = 1;
+    }
     _RescanDevice();
     return 1;
 }

@@ -159,6 +159,12 @@ Sector Enclosure::volumeSector(int nVolume, uint64_t nLba) const
     return m_volumes.at(static_cast<size_t>(nVolume))->sector(nLba);
 }
 
+void Enclosure::writeOwnerData(int nVolume, const void *pBuffer, size_t nLength, uint64_t nOffset)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_volumes.at(static_cast<size_t>(nVolume))->write(pBuffer, nLength, nOffset);
+}
+
 void Enclosure::writeSectorLocked(int nVolume, uint64_t nLba, const Sector &data)
 {
     Volume &volume = *m_volumes[static_cast<size_t>(nVolume)];

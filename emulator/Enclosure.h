@@ -71,6 +71,9 @@ public:
     ssize_t write(int nVolume, const void *pBuffer, size_t nLength, uint64_t nOffset);
     // Raw stored bytes, without the chip and without faults.
     Sector volumeSector(int nVolume, uint64_t nLba) const;
+    // Data the volume's owner keeps there (a file system, a partition table): written as
+    // it stands, past the chip, and recorded as the content the owner expects back.
+    void writeOwnerData(int nVolume, const void *pBuffer, size_t nLength, uint64_t nOffset);
 
     bool plugged() const;
     // Grows with every unplug: a handle opened under an older value belongs to a device

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -45,8 +46,13 @@ constexpr UsbIdentity st_usbIdentities[] = {
 
 constexpr size_t kDirectAlignment = 4096;
 
+struct Attachment {
+    RawDeviceFactory factory;
+    uint64_t nSerial; // a new attachment under the same name is another device
+};
 std::mutex st_attachMutex;
-std::map<std::string, RawDeviceFactory> st_attached;
+std::map<std::string, Attachment> st_attached;
+uint64_t st_nAttachSerial = 0;
 
 std::string trimmed(std::string text)
 {
@@ -105,19 +111,28 @@ bool matchesUsbIdentity(const fs::path &disk)
     return false;
 }
 
-// Device numbers ("major:minor") of every mounted filesystem.
-std::set<std::string> mountedDevices(const std::string &mountInfoPath)
+std::string deviceNumber(dev_t nDevice)
+{
+    return std::to_string(major(nDevice)) + ":" + std::to_string(minor(nDevice));
+}
+
+// Device numbers ("major:minor") of the file systems the computer runs from ("/",
+// "/boot" and below) and of its swap areas. Other mounted file systems do not count: an
+// enclosure's RAID volume is normally mounted.
+std::set<std::string> systemDevices(const std::string &mountInfoPath, const std::string &swapsPath)
 {
     std::set<std::string> devices;
     std::ifstream in(mountInfoPath);
     std::string szLine;
     while (std::getline(in, szLine)) {
         std::istringstream fields(szLine);
-        std::string szId, szParent, szDevice;
-        fields >> szId >> szParent >> szDevice;
+        std::string szId, szParent, szDevice, szRoot, szMountPoint;
+        fields >> szId >> szParent >> szDevice >> szRoot >> szMountPoint;
+        if (szMountPoint != "/" && szMountPoint != "/boot" && szMountPoint.rfind("/boot/", 0) != 0)
+            continue;
         if (!szDevice.empty())
             devices.insert(szDevice);
-        // Filesystems such as btrfs report an anonymous number; their source names the disk.
+        // File systems such as btrfs report an anonymous number; their source names the disk.
         const size_t nSeparator = szLine.find(" - ");
         if (nSeparator == std::string::npos)
             continue;
@@ -126,13 +141,24 @@ std::set<std::string> mountedDevices(const std::string &mountInfoPath)
         tail >> szType >> szSource;
         struct stat st {};
         if (szSource.rfind("/dev/", 0) == 0 && ::stat(szSource.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
-            devices.insert(std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev)));
+            devices.insert(deviceNumber(st.st_rdev));
+    }
+    // A swap partition is its device; a swap file lies on the file system's device.
+    std::ifstream swaps(swapsPath);
+    std::getline(swaps, szLine); // heading
+    while (std::getline(swaps, szLine)) {
+        std::istringstream fields(szLine);
+        std::string szName;
+        fields >> szName;
+        struct stat st {};
+        if (!szName.empty() && ::stat(szName.c_str(), &st) == 0)
+            devices.insert(deviceNumber(S_ISBLK(st.st_mode) ? st.st_rdev : st.st_dev));
     }
     return devices;
 }
 
-// A block device (disk, partition or a device stacked on them) holds a mounted filesystem.
-bool holdsMounted(const fs::path &dir, const std::set<std::string> &mounted, int nDepth)
+// A block device (disk, partition or a device stacked on them) holds one of the devices.
+bool holdsDevice(const fs::path &dir, const std::set<std::string> &mounted, int nDepth)
 {
     if (nDepth > 8)
         return true; // deeper stacks than this are not expected; stay away from them
@@ -140,14 +166,29 @@ bool holdsMounted(const fs::path &dir, const std::set<std::string> &mounted, int
         return true;
     std::error_code ec;
     for (const auto &holder : fs::directory_iterator(dir / "holders", ec)) {
-        if (holdsMounted(holder.path(), mounted, nDepth + 1))
+        if (holdsDevice(holder.path(), mounted, nDepth + 1))
             return true;
     }
     for (const auto &child : fs::directory_iterator(dir, ec)) {
-        if (fs::exists(child.path() / "partition", ec) && holdsMounted(child.path(), mounted, nDepth + 1))
+        if (fs::exists(child.path() / "partition", ec) && holdsDevice(child.path(), mounted, nDepth + 1))
             return true;
     }
     return false;
+}
+
+// A block device is its device number and the kernel's path to the disk behind it (a
+// disk plugged in again gets a new SCSI host, so a new path) with its identifier; a
+// file is its file system and inode.
+std::string nodeIdentity(const struct stat &st)
+{
+    if (!S_ISBLK(st.st_mode))
+        return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    const std::string szNumber = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+    const fs::path sysfs = fs::path("/sys/dev/block") / szNumber;
+    std::error_code ec;
+    const fs::path disk = fs::canonical(sysfs, ec);
+    return "block " + szNumber + " " + (ec ? std::string() : disk.string()) + " " +
+           readSysfsValue(sysfs / "device" / "wwid") + " " + readSysfsValue(sysfs / "loop" / "backing_file");
 }
 
 class FileRawDevice final : public RawDevice {
@@ -230,16 +271,17 @@ bool isValidNodePattern(const std::string &pattern)
     return nConversions == 1;
 }
 
-std::vector<std::string> enclosureDiskNames(const std::string &sysBlockDir, const std::string &mountInfoPath)
+std::vector<std::string> enclosureDiskNames(const std::string &sysBlockDir, const std::string &mountInfoPath,
+                                            const std::string &swapsPath)
 {
-    const std::set<std::string> mounted = mountedDevices(mountInfoPath);
+    const std::set<std::string> system = systemDevices(mountInfoPath, swapsPath);
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto &entry : fs::directory_iterator(sysBlockDir, ec)) {
         const fs::path disk = entry.path();
         if (!matchesScsiIdentity(disk) && !matchesUsbIdentity(disk))
             continue;
-        if (holdsMounted(disk, mounted, 0))
+        if (holdsDevice(disk, system, 0))
             continue;
         names.push_back(disk.filename().string());
     }
@@ -267,10 +309,72 @@ std::string rawDeviceNodePath(int n)
                                  "conversion; it is ignored and the enclosure disks are scanned.\n");
         });
     }
-    const std::vector<std::string> names = enclosureDiskNames("/sys/block", "/proc/self/mountinfo");
+    const std::vector<std::string> names = enclosureDiskNames("/sys/block", "/proc/self/mountinfo", "/proc/swaps");
     if (static_cast<size_t>(n) >= names.size())
         return {};
     return "/dev/" + names[static_cast<size_t>(n)];
+}
+
+std::vector<std::string> probedDiskNames()
+{
+    if (!std::getenv("KIRSA_RAW_DEVICE_PATTERN"))
+        return enclosureDiskNames("/sys/block", "/proc/self/mountinfo", "/proc/swaps");
+    std::vector<std::string> names;
+    for (int n = 0; n < kRawDeviceNodeCount; ++n) {
+        std::error_code ec;
+        const fs::path target = fs::canonical(rawDeviceNodePath(n), ec);
+        struct stat st {};
+        if (!ec && target.parent_path() == "/dev" && ::stat(target.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
+            names.push_back(target.filename().string());
+    }
+    return names;
+}
+
+DiskEventFilter::DiskEventFilter(NameLister listProbed, std::string sysBlockDir)
+    : m_listProbed(std::move(listProbed)), m_szSysBlockDir(std::move(sysBlockDir))
+{
+    for (const std::string &szName : m_listProbed())
+        m_layouts[szName] = layoutOf(szName);
+}
+
+bool DiskEventFilter::probed(const std::string &szName) const
+{
+    const std::vector<std::string> names = m_listProbed();
+    return std::find(names.begin(), names.end(), szName) != names.end();
+}
+
+// The disk's size and the start and size of each of its partitions.
+std::string DiskEventFilter::layoutOf(const std::string &szName) const
+{
+    const fs::path disk = fs::path(m_szSysBlockDir) / szName;
+    std::set<std::string> partitions;
+    std::error_code ec;
+    for (const auto &child : fs::directory_iterator(disk, ec)) {
+        if (fs::exists(child.path() / "partition", ec))
+            partitions.insert(readSysfsValue(child.path() / "start") + "+" + readSysfsValue(child.path() / "size"));
+    }
+    std::string szLayout = readSysfsValue(disk / "size");
+    for (const std::string &szPartition : partitions)
+        szLayout += " " + szPartition;
+    return szLayout;
+}
+
+bool DiskEventFilter::concerns(const std::string &szAction, const std::string &szName)
+{
+    if (szAction == "remove")
+        return m_layouts.erase(szName) > 0;
+    if (szAction != "add" && szAction != "change")
+        return false;
+    if (!probed(szName)) {
+        m_layouts.erase(szName);
+        return false;
+    }
+    const std::string szLayout = layoutOf(szName);
+    const auto it = m_layouts.find(szName);
+    if (szAction == "change" && it != m_layouts.end() && it->second == szLayout)
+        return false;
+    m_layouts[szName] = szLayout;
+    return true;
 }
 
 std::unique_ptr<RawDevice> openRawDevice(const std::string &path)
@@ -278,15 +382,19 @@ std::unique_ptr<RawDevice> openRawDevice(const std::string &path)
     if (path.empty())
         return nullptr;
     {
-        RawDeviceFactory factory;
+        Attachment attached{};
         {
             std::lock_guard<std::mutex> guard(st_attachMutex);
             const auto it = st_attached.find(path);
             if (it != st_attached.end())
-                factory = it->second;
+                attached = it->second;
         }
-        if (factory)
-            return factory();
+        if (attached.factory) {
+            std::unique_ptr<RawDevice> device = attached.factory();
+            if (device && device->identity().empty())
+                device->setIdentity("attached " + path + " #" + std::to_string(attached.nSerial));
+            return device;
+        }
     }
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
@@ -302,17 +410,24 @@ std::unique_ptr<RawDevice> openRawDevice(const std::string &path)
         }
         bDirect = true;
     }
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        ::close(fd);
-        return nullptr;
+    // Another process talking to the same chip would interleave its blocks with ours.
+    const auto deadline = std::chrono::steady_clock::now() + kRawDeviceLockWait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return std::make_unique<FileRawDevice>(fd, bDirect);
+    auto device = std::make_unique<FileRawDevice>(fd, bDirect);
+    device->setIdentity(nodeIdentity(st));
+    return device;
 }
 
 void attachRawDevice(const std::string &path, RawDeviceFactory factory)
 {
     std::lock_guard<std::mutex> guard(st_attachMutex);
-    st_attached[path] = std::move(factory);
+    st_attached[path] = Attachment{std::move(factory), ++st_nAttachSerial};
 }
 
 void detachRawDevice(const std::string &path)

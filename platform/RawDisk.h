@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,13 @@ public:
     virtual ~RawDevice() = default;
     virtual ssize_t readAt(void *buffer, size_t length, uint64_t offset) = 0;
     virtual ssize_t writeAt(const void *buffer, size_t length, uint64_t offset) = 0;
+    // What the node led to when it was opened: the same text for the same disk, another
+    // one for any other disk that is later given the same name.
+    virtual std::string identity() const { return m_szIdentity; }
+    void setIdentity(std::string szIdentity) { m_szIdentity = std::move(szIdentity); }
+
+private:
+    std::string m_szIdentity;
 };
 
 constexpr int kRawDeviceNodeCount = 16;
@@ -26,7 +34,9 @@ constexpr int kRawDeviceNodeCount = 16;
 // KIRSA_RAW_DEVICE_PATTERN (a path with one %d) replaces the enclosure allow-list.
 std::string rawDeviceNodePath(int n);
 
-// Opens a node read-write with a shared lock; attached devices come first. nullptr on failure.
+// Opens a node read-write and locks it exclusively until the device is closed, waiting up
+// to kRawDeviceLockWait for another holder; attached devices come first. nullptr on failure.
+constexpr auto kRawDeviceLockWait = std::chrono::seconds(1);
 std::unique_ptr<RawDevice> openRawDevice(const std::string &path);
 
 // Test seam: an in-process device answers opens of `path`. The factory may return

@@ -2,6 +2,8 @@
 
 #include "service/KirsaRaidAPI.h"
 
+#include "platform/BlockDevices.h"
+
 #include <libudev.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -179,11 +181,6 @@ void NotificationThread::setRaiseFlag(std::function<void()> newRaiseFlag)
     raiseFlag = std::move(newRaiseFlag);
 }
 
-bool NotificationThread::isArrivalOrRemoval(const char *szAction)
-{
-    return szAction && (std::strcmp(szAction, "add") == 0 || std::strcmp(szAction, "remove") == 0);
-}
-
 void NotificationThread::run()
 {
     struct EndMark {
@@ -196,6 +193,7 @@ void NotificationThread::run()
 
     UdevPtr<udev> context;
     UdevPtr<udev_monitor> monitor = _openUdevMonitor(context);
+    platform::DiskEventFilter diskEvents(platform::probedDiskNames, "/sys/block");
     NodeFolder nodes(std::getenv("KIRSA_RAW_DEVICE_PATTERN"));
     const FileDescriptor inotifyFd(nodes.bActive ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1);
     if (nodes.bActive)
@@ -218,7 +216,9 @@ void NotificationThread::run()
         bool bChanged = false;
         if (fds[1].revents & POLLIN) {
             while (const UdevPtr<udev_device> device{udev_monitor_receive_device(monitor.get())}) {
-                if (isArrivalOrRemoval(udev_device_get_action(device.get())))
+                const char *szAction = udev_device_get_action(device.get());
+                const char *szName = udev_device_get_sysname(device.get());
+                if (szAction && szName && diskEvents.concerns(szAction, szName))
                     bChanged = true;
             }
         } else if (fds[1].revents) {

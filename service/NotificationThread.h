@@ -2,8 +2,9 @@
 // which a controller may be reached into one bit: the controller library's arrival flag,
 // which the state monitor reads and clears before it re-discovers. It does no device I/O.
 //
-// Sources: udev "add" and "remove" of block disks (never "change", which every close of a
-// disk opened for writing raises), and, when KIRSA_RAW_DEVICE_PATTERN names the device
+// Sources: udev "add", "remove" and "change" of the block disks that discovery probes
+// (platform::DiskEventFilter: a "change" only when the disk's partitions moved, never for
+// the "change" that every close of a disk opened for writing raises), and, when KIRSA_RAW_DEVICE_PATTERN names the device
 // nodes, their folder: inotify for ordinary folders, plus a once-a-second presence check
 // of the sixteen nodes, because a FUSE daemon adding or removing nodes raises no inotify
 // event.
@@ -27,9 +28,6 @@ public:
 
     // Test seam: replaces raising the library's arrival flag. Set it before start().
     void setRaiseFlag(std::function<void()> raiseFlag);
-
-    // Whether a udev action reports a device that came or went.
-    static bool isArrivalOrRemoval(const char *szAction);
 
 protected:
     void run() override;

@@ -200,8 +200,11 @@ private slots:
         std::strcpy(info->ctrlRecord.sataPort[4].szModel, "Tiny");
         Publish(*info);
         ConfigurationPage page(&Background(), 0);
+        page.show();
         ConfigurationPageTestPeer peer(page);
         peer.radio(2)->setChecked(true);
+        // The planned row is scrolled into the table's small view.
+        QVERIFY(peer.table()->viewport()->rect().contains(peer.table()->visualItemRect(peer.table()->item(1, 0))));
 
         // Row 2: port 3 with both pages: its two areas and the rest, no planned area.
         QCOMPARE(peer.tile(16)->text(), QStringLiteral("M0(P2)\n93.75 GB"));
@@ -270,6 +273,27 @@ private slots:
         QCOMPARE(page.GetCheckedRadioIndex(), -1);
         QVERIFY(!peer.apply()->isEnabled());
         QCOMPARE(peer.row(0).at(1), QStringLiteral("No RAID!"));
+    }
+
+    // An item key switches the controller only when it has six bytes and names one of
+    // the four; a switch returns the page to idle.
+    void controllerSwitch()
+    {
+        auto info = PublishFreeDisks(2);
+        ConfigurationPage page(&Background(), 0);
+        ConfigurationPageTestPeer peer(page);
+        peer.radio(0)->setChecked(true);
+        for (const QByteArray &key : {QByteArray("\x01\x02\x00", 3), QByteArray("\x01\x04\x00\x00\x00\x00", 6),
+                                      QByteArray("\x01\x00\x00\x00\x00\x00", 6)}) {
+            page.slotUpdateSelectedInfo(key);
+            QCOMPARE(int(page.currentController()), 0);
+            QCOMPARE(page.GetCheckedRadioIndex(), 0);
+        }
+        page.slotUpdateSelectedInfo(QByteArray("\x01\x02\x00\x00\x00\x00", 6));
+        QCOMPARE(int(page.currentController()), 2);
+        QCOMPARE(page.GetCheckedRadioIndex(), -1);
+        QVERIFY(!peer.apply()->isEnabled());
+        QVERIFY(!peer.passwordBox()->isEnabled());
     }
 
     // One row per refusal: the warning is shown, nothing is asked or handed on, and the

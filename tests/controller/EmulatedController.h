@@ -33,6 +33,7 @@ public:
     {
         return m_inner->readAt(buffer, length, offset);
     }
+    std::string identity() const override { return m_inner->identity(); }
     ssize_t writeAt(const void *buffer, size_t length, uint64_t offset) override
     {
         if (*m_onWrite)

@@ -284,22 +284,21 @@ private slots:
     }
 
     // A chip that lost its unlock (power cycle) is unlocked again, and the command
-    // sector's content as the unlock found it is written back before the first flash
-    // command goes out.
+    // sector's content as the update found it, before its own first block, is written
+    // back before the first flash command goes out and again at the end.
     void relocksAndRestoresSector()
     {
         emutest::EmulatedControllers env(scenario(1, 0));
         const uint32_t nSector = g_LockSector[0].nSector;
-        env.emu.unplug(0);
-        env.emu.plug(0);
-        std::optional<emulator::Sector> kept;
+        // The chip powers down and up again behind the same node.
+        env.emu.enclosure(0).setPlugged(false);
+        env.emu.enclosure(0).setPlugged(true);
+        const std::optional<emulator::Sector> kept = env.emu.volumeSector(0, 0, nSector);
         std::optional<emulator::Sector> writtenBeforeFlash;
         emulator::Sector lastWrite{};
         env.onWrite = [&](const uint8_t *data, size_t length) {
             if (length != KV900_BLOCK_SIZE)
                 return;
-            if (!kept && _GetLe32(data) == KV900_HANDSHAKE_SIGNATURE)
-                kept = env.emu.volumeSector(0, 0, nSector);
             const auto block = emutest::EmulatedControllers::decode(data);
             if (!writtenBeforeFlash && block[KV900_OFF_GROUP] == 4 && block[KV900_OFF_CODE] == 1)
                 writtenBeforeFlash = lastWrite;
@@ -311,6 +310,7 @@ private slots:
         QVERIFY(kept.has_value());
         QVERIFY(writtenBeforeFlash.has_value());
         QVERIFY(*writtenBeforeFlash == *kept);
+        QVERIFY(env.emu.volumeSector(0, 0, nSector) == *kept);
         QCOMPARE(g_LockSector[0].nSector, nSector);
         QCOMPARE(bankPrefix(env, 0, 512), flashed(image(512)));
     }

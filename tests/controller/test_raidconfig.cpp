@@ -513,6 +513,25 @@ private slots:
         QCOMPARE(env.nRescans, 0);
     }
 
+    // The configuration block has no reply: a write of it that fails is a failure, and
+    // neither the id hand-back nor the re-probe follows.
+    void lostConfigurationWriteFails()
+    {
+        emutest::EmulatedControllers env(scenarioWith("[]"));
+        g_CreateRaid = 0;
+        env.onWrite = [&](const uint8_t *data, size_t length) {
+            const auto block = emutest::EmulatedControllers::decode(data);
+            if (length == KV900_BLOCK_SIZE && block[KV900_OFF_GROUP] == 3 && block[KV900_OFF_CODE] == 4)
+                env.emu.enclosure(0).setVolumeFault(0, emulator::IoFault::Write, 1);
+        };
+        RAID_VOLUME v = volume(KV900_LEVEL_RAID0, {0, 1}, 1000);
+        QCOMPARE(ConfigRaid(0, 1, &v, 0, nullptr, KV900_CONFIG_CREATE), 0);
+        env.onWrite = nullptr;
+        QVERIFY(env.commands(0, 3, 4).empty());
+        QCOMPARE(g_CreateRaid, uint8_t(0));
+        QCOMPARE(env.nRescans, 0);
+    }
+
     // A single-disk volume in slot 0: every other disk in use or free is released.
     void singleDiskVolumeReleasesOtherDisks()
     {
@@ -658,8 +677,9 @@ private slots:
     {
         emutest::EmulatedControllers env(scenarioWith("[]"));
         const uint32_t nSector = g_LockSector[0].nSector;
-        env.emu.unplug(0);
-        env.emu.plug(0);
+        // The chip powers down and up again behind the same node.
+        env.emu.enclosure(0).setPlugged(false);
+        env.emu.enclosure(0).setPlugged(true);
         env.emu.enclosure(0).setNotificationByte(5, 0x01);
         g_LockSector[0].nSector = nSector + 20;
         NOTIFICATION_GROUP group{};

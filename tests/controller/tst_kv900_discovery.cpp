@@ -5,9 +5,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <random>
 
 #include "controller/KirsaRaidInternal.h"
+#include "controller/KirsaRaidOpsInternal.h"
 #include "emulator/InProcessEmulator.h"
 #include "platform/Clock.h"
 #include "platform/RawDisk.h"
@@ -459,6 +462,227 @@ private slots:
         QCOMPARE(int(raid.nState), nExpectedState);
         QCOMPARE(int(raid.nRebuildPriority), nExpectedPriority);
         QCOMPARE(int(raid.bNoReserve), nExpectedNoReserve);
+    }
+
+    // The command sector on partition tables as the usual tools write them: the choice
+    // by the first partition's start where that sector is free, the highest free sector
+    // in front of the first partition where it is not, none where there is none; and the
+    // disk byte-identical after a discovery through the emulated chip.
+    void commandSectorOnRealPartitionTables_data()
+    {
+        QTest::addColumn<QString>("szLayout");
+        QTest::addColumn<int>("nSector");
+        const int none = KV900_NO_COMMAND_SECTOR;
+        QTest::newRow("gpt at 34") << "gpt:34" << none;
+        QTest::newRow("gpt at 40") << "gpt:40" << 39;
+        QTest::newRow("gpt at 64") << "gpt:64" << 63;
+        QTest::newRow("gpt at 2048") << "gpt:2048" << 39;
+        QTest::newRow("gpt at 4096") << "gpt:4096" << 39;
+        QTest::newRow("gpt at 2^18 + 20") << "gpt:262164" << 262163;
+        QTest::newRow("mbr at 63") << "mbr:63" << 62;
+        QTest::newRow("mbr at 11") << "mbr:11" << none;
+        QTest::newRow("mbr at 12") << "mbr:12" << 11;
+        QTest::newRow("mbr at 2048") << "mbr:2048" << 39;
+        QTest::newRow("extended at 40, logical inside") << "extended" << 39;
+        QTest::newRow("hybrid mbr, first partition at 2082") << "hybrid" << 2081;
+        QTest::newRow("protective mbr, no gpt signature") << "pmbr" << 39;
+        QTest::newRow("apple partition map") << "apple" << 63;
+        QTest::newRow("blank") << "blank" << 39;
+    }
+
+    void commandSectorOnRealPartitionTables()
+    {
+        QFETCH(QString, szLayout);
+        QFETCH(int, nSector);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString szImage = dir.filePath("disk.img");
+        constexpr qint64 kImageBytes = 160 * 1024 * 1024;
+        {
+            QFile image(szImage);
+            QVERIFY(image.open(QIODevice::WriteOnly));
+            QVERIFY(image.resize(kImageBytes));
+        }
+        const QStringList parts = szLayout.split(':');
+        const auto sfdisk = [&](const QByteArray &script) {
+            return runTool("sfdisk", {"--no-reread", "--no-tell-kernel", szImage}, "label: dos\n" + script);
+        };
+        if (parts[0] == "gpt" || parts[0] == "pmbr") {
+            QVERIFY(runTool("sgdisk", {"-a", "1", "-n", "1:" + parts.value(1, "2048") + ":+1M", "-t", "1:8300", szImage}));
+            if (parts[0] == "pmbr") {
+                // Keep the protective record, lose the GPT header signature.
+                std::fstream f(szImage.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+                f.seekp(512);
+                f.write("NOT PART", 8);
+            }
+        } else if (parts[0] == "mbr") {
+            QVERIFY(sfdisk("start=" + parts[1].toLatin1() + ", size=2048, type=83\n"));
+        } else if (parts[0] == "extended") {
+            QVERIFY(sfdisk("start=40, size=8192, type=5\nstart=42, size=2048, type=83\n"));
+        } else if (parts[0] == "hybrid") {
+            QVERIFY(runTool("sgdisk", {"-a", "1", "-n", "1:2082:+1M", "-n", "2:8192:+1M", "-h", "1:2", szImage}));
+        } else if (parts[0] == "apple") {
+            // Driver descriptor (512-byte blocks), the map's own entry and one volume.
+            std::fstream f(szImage.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+            const uint8_t ddm[] = {'E', 'R', 0x02, 0x00, 0x00, 0x00, 0x20, 0x00};
+            f.write(reinterpret_cast<const char *>(ddm), sizeof ddm);
+            const auto entry = [&](int nAt, uint8_t nStart, uint8_t nCount, const char *szType) {
+                char pm[80] = {'P', 'M', 0, 0, 0, 0, 0, 2, 0, 0, 0, char(nStart), 0, 0, 0, char(nCount)};
+                std::strncpy(pm + 48, szType, 31);
+                f.seekp(512 * nAt);
+                f.write(pm, sizeof pm);
+            };
+            entry(1, 1, 63, "Apple_partition_map");
+            entry(2, 64, 200, "Apple_HFS");
+        }
+        {
+            std::unique_ptr<platform::RawDevice> dev = platform::openRawDevice(szImage.toStdString());
+            QVERIFY(dev);
+            QCOMPARE(_FindUnusedSector(dev.get()), nSector);
+        }
+
+        // The same disk as the volume of an emulated enclosure.
+        emulator::InProcessEmulator emu(R"({ "enclosures": [{ "volumes": [{ "node": 0, "sizeMiB": 160 }] }] })");
+        QFile image(szImage);
+        QVERIFY(image.open(QIODevice::ReadOnly));
+        const QByteArray zeros(KV900_BLOCK_SIZE, '\0');
+        for (qint64 nAt = 0; nAt < kImageBytes; nAt += KV900_BLOCK_SIZE) {
+            const QByteArray sector = image.read(KV900_BLOCK_SIZE);
+            if (sector != zeros)
+                emu.enclosure(0).writeOwnerData(0, sector.constData(), KV900_BLOCK_SIZE, uint64_t(nAt));
+        }
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(nSector > 0 ? 1 : 0));
+        if (nSector > 0)
+            QCOMPARE(emu.enclosure(0).unlockedSector(0), std::optional<uint64_t>(nSector));
+        QVERIFY(image.seek(0));
+        for (qint64 nAt = 0; nAt < kImageBytes; nAt += KV900_BLOCK_SIZE) {
+            const QByteArray sector = image.read(KV900_BLOCK_SIZE);
+            const emulator::Sector now = emu.volumeSector(0, 0, uint64_t(nAt / KV900_BLOCK_SIZE));
+            if (std::memcmp(now.data(), sector.constData(), KV900_BLOCK_SIZE) != 0)
+                QFAIL(qPrintable(QStringLiteral("sector %1 changed").arg(nAt / KV900_BLOCK_SIZE)));
+        }
+    }
+
+    // A chip that refuses to give up its id in pass 1 keeps it: another chip must not be
+    // handed the same id, or the two would merge into one controller.
+    void chipKeepingItsIdIsNeverMergedWithAnother()
+    {
+        emulator::InProcessEmulator emu(
+            enclosuresOnNodes({"", R"(, "chipId": 10)"}));
+        emu.enclosure(1).injectReplyFault(emulator::ReplyFault::ErrorStatus, KV900_ATTEMPTS, 1, 2);
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        QCOMPARE(val(controllers[1].nChipID), uint16_t(10));
+        QCOMPARE(QByteArray(controllers[1].szDevicePath), QByteArray("/emu/rdisk1"));
+        QVERIFY(val(controllers[0].nChipID) != 10);
+        QCOMPARE(emu.enclosure(0).state().nChipId, val(controllers[0].nChipID));
+    }
+
+    // After an enclosure goes away the others move up the table; each keeps comparing with
+    // its own previous record, so pending notifications give no made-up events.
+    void previousRecordsFollowTheirChip()
+    {
+        emulator::InProcessEmulator emu(kTwoChips);
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        emu.unplug(0);
+        emu.enclosure(1).setNotificationByte(0, 0x01);
+        SetNotifyFlag(1);
+        QCOMPARE(InitAllController(controllers), uint8_t(1));
+        QCOMPARE(val(controllers[0].nSerial), 0x4B560202u);
+
+        NOTIFICATION_GROUP group{};
+        HW_MONITOR_INFO monitor{};
+        QCOMPARE(GetNotificationFlag(0, &group, &monitor), 1);
+        CONTROLLER previous{};
+        EVENT_TYPE events[KV900_MAX_EVENTS] = {};
+        uint8_t nCount = 0xEE;
+        QCOMPARE(ControllerEvent(0, &previous, &group, events, &nCount), uint8_t(0));
+        QCOMPARE(nCount, uint8_t(0));
+        QCOMPARE(val(previous.nSerial), 0x4B560202u);
+    }
+
+    // A name that the kernel gave to another disk after an unplug: the call fails
+    // without a single write there and asks for a new discovery.
+    void nodeSwappedBehindItsNameIsNotWritten()
+    {
+        emulator::InProcessEmulator emu(enclosuresOnNodes({"", ""}));
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        QCOMPARE(GetControllerChanged(), 0);
+        const uint64_t nSector = g_LockSector[1].nSector;
+        const emulator::Sector before = emu.volumeSector(1, 0, nSector);
+        const size_t nLogged = emu.commandLog(1).size();
+
+        // Node 0 now leads to the second enclosure's volume.
+        platform::attachRawDevice("/emu/rdisk0", [] { return platform::openRawDevice("/emu/rdisk1"); });
+        QCOMPARE(SetAlarmMute(0), 0);
+        QCOMPARE(emu.commandLog(1).size(), nLogged);
+        QVERIFY(emu.volumeSector(1, 0, nSector) == before);
+        QCOMPARE(GetControllerChanged(), 1);
+        // The right disk is still reached through its own name.
+        QCOMPARE(SetAlarmMute(1), 1);
+    }
+
+    // The poll that finds the chip locked again (power cycle) keeps the sector's content
+    // before its first block, and leaves exactly that content there.
+    void pollUnlockingAgainKeepsContentFirst()
+    {
+        emulator::InProcessEmulator emu(enclosuresOnNodes({""}));
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(1));
+        const uint64_t nSector = g_LockSector[0].nSector;
+        emulator::Sector owner{};
+        for (size_t i = 0; i < owner.size(); ++i)
+            owner[i] = static_cast<uint8_t>(i * 7 + 3);
+        emu.enclosure(0).writeOwnerData(0, owner.data(), owner.size(), nSector * KV900_BLOCK_SIZE);
+        // The chip powers down and up again behind the same node.
+        emu.enclosure(0).setPlugged(false);
+        emu.enclosure(0).setPlugged(true);
+        NOTIFICATION_GROUP group{};
+        HW_MONITOR_INFO monitor{};
+        QCOMPARE(GetNotificationFlag(0, &group, &monitor), 0);
+        QCOMPARE(emu.enclosure(0).unlockedSector(0), std::optional<uint64_t>(nSector));
+        QVERIFY(emu.volumeSector(0, 0, nSector) == owner);
+    }
+
+    // A command block left in the sector by a program that died before the chip took it
+    // is never written back to the unlocked chip, which would carry it out.
+    void leftOverCommandIsNotReplayed()
+    {
+        emulator::InProcessEmulator emu(kTwoChips);
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        QVERIFY(emu.enclosure(0).state().raids[0].used());
+        // A deletion of the mirror, as a configuration writes it, never answered.
+        const RAID_PORT &mirror = controllers[0].raidPort[0];
+        RAID_VOLUME request{};
+        request.nLevel = mirror.nLevel;
+        request.nMemberCount = mirror.nMemberCount;
+        for (int m = 0; m < mirror.nMemberCount; ++m) {
+            request.memberPort[m] = mirror.members[m].nPort;
+            request.memberPage[m] = mirror.members[m].nPage;
+            request.memberStart[m] = mirror.members[m].nStart;
+            request.memberSize[m] = mirror.members[m].nSize;
+        }
+        std::memcpy(request.raidPassword, mirror.raidPassword, sizeof request.raidPassword);
+        uint8_t deletion[2 + sizeof(RAID_CONFIG_BLOCK)] = {3, 4};
+        RAID_CONFIG_BLOCK config;
+        QCOMPARE(_BuildRaidConfigBlock(&controllers[0], 1, &request, 0, nullptr, KV900_CONFIG_DELETE, &config,
+                                       &g_DoReset),
+                 0);
+        std::memcpy(deletion + 2, &config, sizeof config);
+        emulator::Sector block{};
+        _BuildCmdData(g_SeqId, block.data(), KV900_BLOCK_SIZE, deletion, sizeof deletion, 0);
+        QVERIFY(_IsCommandBlock(block.data()));
+        const uint64_t nSector = g_LockSector[0].nSector;
+        emu.enclosure(0).writeOwnerData(1, block.data(), block.size(), nSector * KV900_BLOCK_SIZE);
+
+        SetNotifyFlag(1);
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        QVERIFY(emu.enclosure(0).state().raids[0].used());
+        QVERIFY(emu.volumeSector(0, 1, nSector) == emulator::Sector{});
     }
 
     void imageFilesOfferedAsNodesComeBackIdentical()

@@ -252,61 +252,6 @@ private slots:
         QCOMPARE(_CalCheckSum("\x01\0\0\0\x02\0\0\0\x03\0\0\0\x04\0\0\0", 16, 1), 6u);
     }
 
-    void commandSectorOnPartitionTables_data()
-    {
-        QTest::addColumn<QString>("szLayout");
-        QTest::addColumn<int>("nSector");
-        QTest::newRow("gpt at 40") << "gpt:40" << 39;
-        QTest::newRow("gpt at 2048") << "gpt:2048" << 39;
-        QTest::newRow("gpt at 64") << "gpt:64" << 63;
-        QTest::newRow("mbr at 63") << "mbr:63" << 62;
-        QTest::newRow("mbr at 11") << "mbr:11" << 39;
-        QTest::newRow("mbr at 12") << "mbr:12" << 11;
-        QTest::newRow("mbr at 2048") << "mbr:2048" << 39;
-        QTest::newRow("protective mbr, no gpt signature") << "pmbr" << 39;
-        QTest::newRow("apple partition map") << "apple" << 63;
-        QTest::newRow("blank") << "blank" << 39;
-    }
-
-    void commandSectorOnPartitionTables()
-    {
-        QFETCH(QString, szLayout);
-        QFETCH(int, nSector);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString szImage = dir.filePath("disk.img");
-        {
-            QFile image(szImage);
-            QVERIFY(image.open(QIODevice::WriteOnly));
-            QVERIFY(image.resize(4 * 1024 * 1024));
-        }
-        const QStringList parts = szLayout.split(':');
-        if (parts[0] == "gpt" || parts[0] == "pmbr") {
-            const QString szStart = parts.value(1, "2048");
-            QVERIFY(runTool("sgdisk", {"-a", "1", "-n", "1:" + szStart + ":+1M", "-t", "1:8300", szImage}));
-            if (parts[0] == "pmbr") {
-                // Keep the protective record, lose the GPT header signature.
-                std::fstream f(szImage.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
-                f.seekp(512);
-                f.write("NOT PART", 8);
-            }
-        } else if (parts[0] == "mbr") {
-            const QByteArray script = "label: dos\nstart=" + parts[1].toLatin1() + ", size=2048, type=83\n";
-            QVERIFY(runTool("sfdisk", {"--no-reread", "--no-tell-kernel", szImage}, script));
-        } else if (parts[0] == "apple") {
-            // Driver descriptor (512-byte blocks) and one partition map entry, as a Mac writes them.
-            std::fstream f(szImage.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
-            const uint8_t ddm[] = {'E', 'R', 0x02, 0x00, 0x00, 0x00, 0x20, 0x00};
-            f.write(reinterpret_cast<const char *>(ddm), sizeof ddm);
-            f.seekp(512);
-            const uint8_t pm[] = {'P', 'M', 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 63};
-            f.write(reinterpret_cast<const char *>(pm), sizeof pm);
-        }
-        std::unique_ptr<platform::RawDevice> dev = platform::openRawDevice(szImage.toStdString());
-        QVERIFY(dev);
-        QCOMPARE(_FindUnusedSector(dev.get()), nSector);
-    }
-
     void unreadablePartitionSectorSkipsDevice_data()
     {
         QTest::addColumn<int>("nFailingRead");

@@ -108,11 +108,8 @@ int main(int argc, char *argv[])
 
     const std::vector<uint8_t> image = emutest::firmwareImage({16384, 33, 12, "KV900 RAID Controller"});
     const QString szImage = dir.filePath(QStringLiteral("KV900_fw_1.26.bin"));
-    QFile file(szImage);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char *>(image.data()), qint64(image.size())) != qint64(image.size()))
+    if (!emutest::writeFirmwareFile(szImage, image))
         return 1;
-    file.close();
     page.slotUpdateSelectedInfo(Key(0));
     page.findChild<QLineEdit *>()->setText(szImage);
     if (!Save(page, szOut + QStringLiteral("/firmware-ready.png")))

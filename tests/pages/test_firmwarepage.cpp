@@ -135,11 +135,7 @@ private:
     QString writeFile(const QString &szName, const std::vector<uint8_t> &bytes)
     {
         const QString szPath = dir.filePath(szName);
-        QFile file(szPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
-            return QString();
-        return szPath;
+        return emutest::writeFirmwareFile(szPath, bytes) ? szPath : QString();
     }
 
     std::unique_ptr<FirmwarePage> makePage(int nController)

@@ -2,6 +2,11 @@
 // with the shared lock, the attach seam, and the sleep hook.
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <thread>
+
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,9 +54,9 @@ void addPartition(const fs::path &diskDir, const std::string &name, const std::s
     fs::create_directories(diskDir / name / "holders");
 }
 
-std::string mountLine(const std::string &devno)
+std::string mountLine(const std::string &devno, const std::string &szMountPoint = "/mnt")
 {
-    return "36 25 " + devno + " / /mnt rw,relatime shared:1 - ext4 /dev/fake rw";
+    return "36 25 " + devno + " / " + szMountPoint + " rw,relatime shared:1 - ext4 /dev/fake rw";
 }
 
 class EnvGuard {
@@ -147,16 +152,71 @@ private slots:
         makeDisk(root, "sdh", "8:112", "USB", "Bridge", "usb1/1-2");         // other USB device
         writeFile(root / "devices/usb1/1-2/idVendor", "0781");
         writeFile(root / "devices/usb1/1-2/idProduct", "5581");
-        writeFile(root / "mountinfo", mountLine("8:1") + "\n" + mountLine("8:49") + "\n" + mountLine("254:0"));
+        // Enclosure volumes in use (a mounted partition, a mounted device-mapper volume on
+        // one, a mounted whole disk) are offered; the system disk never is.
+        writeFile(root / "mountinfo", mountLine("8:1", "/") + "\n" + mountLine("8:49") + "\n" + mountLine("254:0") +
+                                          "\n" + mountLine("8:16", "/media/owner/raid"));
+        writeFile(root / "swaps", "Filename Type Size Used Priority\n");
+        const auto names = [&] {
+            return platform::enclosureDiskNames((root / "block").string(), (root / "mountinfo").string(),
+                                                (root / "swaps").string());
+        };
+        QCOMPARE(names(), (std::vector<std::string>{"sdb", "sdc", "sdd", "sde", "sdg"}));
 
-        const std::vector<std::string> names =
-            platform::enclosureDiskNames((root / "block").string(), (root / "mountinfo").string());
-        QCOMPARE(names, (std::vector<std::string>{"sdb", "sdc", "sdg"}));
+        // An enclosure disk holding "/", "/boot" (or below) or swap is the computer's own.
+        for (const char *szMountPoint : {"/", "/boot", "/boot/efi"}) {
+            writeFile(root / "mountinfo", mountLine("8:49", szMountPoint));
+            QCOMPARE(names(), (std::vector<std::string>{"sdb", "sdc", "sde", "sdg"}));
+        }
+        // A swap partition, named by a block device node of its number.
+        writeFile(root / "mountinfo", "");
+        const std::string szSwap = (root / "swap-node").string();
+        if (::mknod(szSwap.c_str(), S_IFBLK | 0600, makedev(8, 49)) != 0)
+            QSKIP("making a block device node needs root");
+        writeFile(root / "swaps", "Filename Type Size Used Priority\n" + szSwap + " partition 1024 0 -2\n");
+        QCOMPARE(names(), (std::vector<std::string>{"sdb", "sdc", "sde", "sdg"}));
+    }
 
-        // A mounted whole disk is never offered either.
-        writeFile(root / "mountinfo", mountLine("8:16"));
-        QCOMPARE(platform::enclosureDiskNames((root / "block").string(), (root / "mountinfo").string()),
-                 (std::vector<std::string>{"sdc", "sdd", "sde", "sdg"}));
+    // Only disks that discovery probes (or probed) call for a new discovery; a "change"
+    // only when the partitions moved, never the one each close after writing raises.
+    void diskEventsThatConcernControllers()
+    {
+        QTemporaryDir tmp;
+        const fs::path root = tmp.path().toStdString();
+        const fs::path sdb = makeDisk(root, "sdb", "8:16", "KIRSA", "KV900");
+        writeFile(sdb / "size", "2097152");
+        addPartition(sdb, "sdb1", "8:17");
+        writeFile(sdb / "sdb1" / "start", "2048");
+        writeFile(sdb / "sdb1" / "size", "4096");
+        writeFile(root / "mountinfo", "");
+        const auto listProbed = [&] {
+            return platform::enclosureDiskNames((root / "block").string(), (root / "mountinfo").string(),
+                                                (root / "swaps").string());
+        };
+        platform::DiskEventFilter filter(listProbed, (root / "block").string());
+
+        QVERIFY(!filter.concerns("change", "sdb"));  // closed after a controller call
+        QVERIFY(!filter.concerns("add", "sdz"));     // a USB stick
+        QVERIFY(!filter.concerns("add", "loop3"));
+        QVERIFY(!filter.concerns("remove", "sdz"));
+        QVERIFY(!filter.concerns("bind", "sdb"));
+
+        // The owner repartitions the volume: the sector is chosen afresh.
+        writeFile(sdb / "sdb1" / "start", "34");
+        QVERIFY(filter.concerns("change", "sdb"));
+        QVERIFY(!filter.concerns("change", "sdb"));
+
+        // An enclosure disk arrives and goes; gone from sysfs, it still counts.
+        makeDisk(root, "sdc", "8:32", "KIRSA", "KV900");
+        QVERIFY(filter.concerns("add", "sdc"));
+        fs::remove(root / "block" / "sdc");
+        QVERIFY(filter.concerns("remove", "sdc"));
+        QVERIFY(!filter.concerns("remove", "sdc"));
+
+        // The system disk is never probed, whatever happens to it.
+        writeFile(root / "mountinfo", mountLine("8:17", "/"));
+        QVERIFY(!filter.concerns("change", "sdb"));
+        QVERIFY(!filter.concerns("remove", "sdb"));
     }
 
     void allowListKeepsSixteenSorted()
@@ -169,8 +229,8 @@ private slots:
             makeDisk(root, szName, "8:" + std::to_string(i * 16), "KIRSA", "KV900");
         }
         writeFile(root / "mountinfo", "");
-        const std::vector<std::string> names =
-            platform::enclosureDiskNames((root / "block").string(), (root / "mountinfo").string());
+        const std::vector<std::string> names = platform::enclosureDiskNames(
+            (root / "block").string(), (root / "mountinfo").string(), (root / "missing-swaps").string());
         QCOMPARE(names.size(), size_t(16));
         QCOMPARE(names.front(), std::string("sda"));
         QCOMPARE(names.back(), std::string("sdp"));
@@ -197,7 +257,9 @@ private slots:
         QVERIFY(!platform::openRawDevice(""));
     }
 
-    void sharedLockIsTakenAndReleased()
+    // Two programs must never interleave their blocks on one chip: the node is locked
+    // exclusively from open to close, and an open waits a moment for another holder.
+    void exclusiveLockIsTakenAndReleased()
     {
         QTemporaryDir tmp;
         const std::string path = tmp.filePath("disk.img").toStdString();
@@ -208,15 +270,20 @@ private slots:
         {
             std::unique_ptr<platform::RawDevice> dev = platform::openRawDevice(path);
             QVERIFY(dev);
-            // Our shared lock keeps an exclusive one out ...
-            QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
-            // ... and lets another shared one in.
-            QVERIFY(platform::openRawDevice(path));
+            QCOMPARE(::flock(other, LOCK_SH | LOCK_NB), -1);
+            QVERIFY(!platform::openRawDevice(path));
         }
-        // Closed on destruction: the exclusive lock is free again.
-        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
-        // Held exclusively by someone else: the open fails.
+        // Closed on destruction: the lock is free again.
+        QCOMPARE(::flock(other, LOCK_SH | LOCK_NB), 0);
+        // Held by someone else, even shared: the open fails.
         QVERIFY(!platform::openRawDevice(path));
+        // Released within the wait: the open succeeds.
+        std::thread release([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::flock(other, LOCK_UN);
+        });
+        QVERIFY(platform::openRawDevice(path));
+        release.join();
         ::close(other);
     }
 

@@ -50,8 +50,6 @@ class TestNotificationThread : public QObject {
 
 private slots:
     void cleanup();
-    void actions_data();
-    void actions();
     void printsStartLineAndRaisesOnce();
     void nodesComingAndGoingRaiseFlag();
     void folderThatAppearsLater();
@@ -62,28 +60,6 @@ private slots:
 void TestNotificationThread::cleanup()
 {
     qunsetenv("KIRSA_RAW_DEVICE_PATTERN");
-}
-
-void TestNotificationThread::actions_data()
-{
-    QTest::addColumn<QByteArray>("action");
-    QTest::addColumn<bool>("bCounts");
-    QTest::newRow("add") << QByteArray("add") << true;
-    QTest::newRow("remove") << QByteArray("remove") << true;
-    // Every close of a disk opened for writing raises "change": it must not re-discover.
-    QTest::newRow("change") << QByteArray("change") << false;
-    QTest::newRow("move") << QByteArray("move") << false;
-    QTest::newRow("bind") << QByteArray("bind") << false;
-    QTest::newRow("prefix of add") << QByteArray("ad") << false;
-    QTest::newRow("empty") << QByteArray("") << false;
-}
-
-void TestNotificationThread::actions()
-{
-    QFETCH(QByteArray, action);
-    QFETCH(bool, bCounts);
-    QCOMPARE(NotificationThread::isArrivalOrRemoval(action.constData()), bCounts);
-    QVERIFY(!NotificationThread::isArrivalOrRemoval(nullptr));
 }
 
 void TestNotificationThread::printsStartLineAndRaisesOnce()

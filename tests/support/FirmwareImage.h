@@ -5,6 +5,9 @@
 #include "controller/KirsaRaidFirmware.h"
 #include "controller/kv900_protocol.h"
 
+#include <QFile>
+#include <QString>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +49,14 @@ inline std::vector<uint8_t> firmwareImage(const FirmwareImageSpec &spec)
         std::memcpy(&bytes[KV900_FW_PRODUCT_OFFSET], spec.szProduct, std::min<size_t>(32, std::strlen(spec.szProduct)));
     }
     return bytes;
+}
+
+// Writes the bytes as the file szPath; false when that failed.
+inline bool writeFirmwareFile(const QString &szPath, const std::vector<uint8_t> &bytes)
+{
+    QFile file(szPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
 }
 
 } // namespace emutest
