@@ -400,6 +400,8 @@ void ConfigurationPage::UpdateRaidTableInfo(bool bExisting, unsigned char nContr
     if (g_KirsaRaidAPI.CalculateNewBasicRaidInfo(&info, nRaidLevel, &newRaidVolume)) {
         AddPlannedRow(g_KirsaRaidAPI, raidTable, newRaidVolume, RowStyle{});
         FitColumns(raidTable, nTableWidth);
+        // The scroll range follows the new rows only after a layout pass.
+        raidTable->doItemsLayout();
         raidTable->scrollToItem(raidTable->item(raidTable->rowCount() - 1, 0), QAbstractItemView::EnsureVisible);
     } else if (nRows > 0) {
         FitColumns(raidTable, 399);

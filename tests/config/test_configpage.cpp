@@ -200,8 +200,11 @@ private slots:
         std::strcpy(info->ctrlRecord.sataPort[4].szModel, "Tiny");
         Publish(*info);
         ConfigurationPage page(&Background(), 0);
+        page.show();
         ConfigurationPageTestPeer peer(page);
         peer.radio(2)->setChecked(true);
+        // The planned row is scrolled into the table's small view.
+        QVERIFY(peer.table()->viewport()->rect().contains(peer.table()->visualItemRect(peer.table()->item(1, 0))));
 
         // Row 2: port 3 with both pages: its two areas and the rest, no planned area.
         QCOMPARE(peer.tile(16)->text(), QStringLiteral("M0(P2)\n93.75 GB"));
