@@ -98,6 +98,13 @@ std::vector<emulator::Sector> plainSectors(emulator::InProcessEmulator &emu, int
     return sectors;
 }
 
+// A sparse, all-zero disk image of nBytes.
+bool makeEmptyImage(const QString &szPath, qint64 nBytes)
+{
+    QFile image(szPath);
+    return image.open(QIODevice::WriteOnly) && image.resize(nBytes);
+}
+
 QByteArray fileBytes(const QString &szPath)
 {
     QFile file(szPath);
@@ -495,14 +502,9 @@ private slots:
         QFETCH(QString, szLayout);
         QFETCH(int, nSector);
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString szImage = dir.filePath("disk.img");
         constexpr qint64 kImageBytes = 160 * 1024 * 1024;
-        {
-            QFile image(szImage);
-            QVERIFY(image.open(QIODevice::WriteOnly));
-            QVERIFY(image.resize(kImageBytes));
-        }
+        const QString szImage = dir.filePath("disk.img");
+        QVERIFY(makeEmptyImage(szImage, kImageBytes));
         const QStringList parts = szLayout.split(':');
         const auto sfdisk = [&](const QByteArray &script) {
             return runTool("sfdisk", {"--no-reread", "--no-tell-kernel", szImage}, "label: dos\n" + script);
@@ -691,14 +693,9 @@ private slots:
     void fileSystemOnTheVolumeSurvives()
     {
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString szImage = dir.filePath("volume.img");
         constexpr qint64 kBytes = 64 * 1024 * 1024;
-        {
-            QFile image(szImage);
-            QVERIFY(image.open(QIODevice::WriteOnly));
-            QVERIFY(image.resize(kBytes));
-        }
+        const QString szImage = dir.filePath("volume.img");
+        QVERIFY(makeEmptyImage(szImage, kBytes));
         QVERIFY(runTool("sfdisk", {"--no-reread", "--no-tell-kernel", szImage}, "label: dos\nstart=2048, type=83\n"));
         QVERIFY(runTool("mkfs.ext4", {"-q", "-F", "-E", "offset=1048576", szImage, "61440"}));
         const QByteArray before = fileBytes(szImage);
