@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "emulator/RaidEngine.h"
 
@@ -17,6 +16,8 @@ using json = nlohmann::json;
 
 constexpr uint32_t kUnitsPerGb = 32;
 constexpr int kNodeCount = 16;
+// Far above any real scenario; a larger file is no scenario and would only fill memory.
+constexpr size_t kMaxFileBytes = 16 << 20;
 
 [[noreturn]] void fail(const std::string &szWhere, const std::string &szWhat)
 {
@@ -43,6 +44,8 @@ uint64_t number(const json &j, const std::string &szWhere, uint64_t nMax)
         }
         if (szText.empty() || nUsed != szText.size() || szText[0] == '-')
             fail(szWhere, "\"" + szText + "\" is not a number");
+    } else if (j.is_number_float()) {
+        fail(szWhere, "must be a whole number");
     } else {
         fail(szWhere, "must be a number");
     }
@@ -81,14 +84,19 @@ bool flagOr(const json &obj, const char *szKey, const std::string &szWhere, bool
     return obj.at(szKey).get<bool>();
 }
 
-const json &arrayOr(const json &obj, const char *szKey, const std::string &szWhere)
+// A list of at most nMax entries: every list of a scenario has a natural bound, and one
+// far beyond it is refused before anything is built from its entries.
+const json &arrayOr(const json &obj, const char *szKey, const std::string &szWhere, size_t nMax)
 {
     static const json st_empty = json::array();
     if (!obj.contains(szKey))
         return st_empty;
-    if (!obj.at(szKey).is_array())
+    const json &list = obj.at(szKey);
+    if (!list.is_array())
         fail(szWhere + "." + szKey, "must be a list");
-    return obj.at(szKey);
+    if (list.size() > nMax)
+        fail(szWhere + "." + szKey, "holds more than " + std::to_string(nMax) + " entries");
+    return list;
 }
 
 void requireObject(const json &j, const std::string &szWhere)
@@ -189,9 +197,7 @@ DiskState parseDisk(const json &j, const std::string &szWhere, int nPort, uint32
     disk.nChipWord = static_cast<uint16_t>(numberOr(j, "chipWord", szWhere, 0, 0xFFFF));
     disk.nErrorBits = static_cast<uint16_t>(numberOr(j, "errors", szWhere, 0, 0x3FFF));
     if (j.contains("smart")) {
-        const json &list = arrayOr(j, "smart", szWhere);
-        if (list.size() > static_cast<size_t>(kSmartSlots))
-            fail(szWhere + ".smart", "holds at most 30 attributes");
+        const json &list = arrayOr(j, "smart", szWhere, kSmartSlots);
         for (size_t i = 0; i < list.size(); ++i)
             disk.smart[i] = parseSmart(list[i], szWhere + ".smart[" + std::to_string(i) + "]");
     } else {
@@ -250,7 +256,7 @@ void parseRaid(ChipState &chip, const json &j, const std::string &szWhere)
     const bool bSingle = szType == "single";
     raid.nType = bSingle ? RaidSingle : RaidArray;
     uint8_t nLevel = j.contains("level") ? named(j.at("level"), szWhere + ".level", st_levels, 6) : uint8_t{Raid0};
-    const json &members = arrayOr(j, "members", szWhere);
+    const json &members = arrayOr(j, "members", szWhere, kMembers);
     const int nMembers = static_cast<int>(members.size());
     if (bSingle ? nMembers != 1 : (nMembers < 2 || nMembers > kMembers))
         fail(szWhere + ".members", bSingle ? "a single-disk volume has one member" : "a RAID has 2 to 5 members");
@@ -285,6 +291,9 @@ void parseRaid(ChipState &chip, const json &j, const std::string &szWhere)
         member.bPresent = flagOr(jm, "present", szMember, true);
         member.nStart = static_cast<uint32_t>(numberOr(jm, "start", szMember, 0, 0xFFFFFFFFull));
         const DiskState &disk = chip.disks[member.nPort];
+        // Said before the size, whose default comes from the disk.
+        if (member.bPresent && !disk.present())
+            fail(szMember + ".port", "port " + std::to_string(member.nPort) + " holds no disk");
         const uint32_t nDefault = disk.present() && disk.nCapacity > member.nStart ? disk.nCapacity - member.nStart : 0;
         member.nSize = static_cast<uint32_t>(numberOr(jm, "size", szMember, nDefault, 0xFFFFFFFFull));
         if (member.nSize == 0)
@@ -312,7 +321,7 @@ void parseRaid(ChipState &chip, const json &j, const std::string &szWhere)
         raid.nRebuilt = static_cast<uint32_t>(numberOr(j, "rebuilt", szWhere, 0, RaidEngine::rebuildTotal(raid)));
     }
 
-    const json &spares = arrayOr(j, "spares", szWhere);
+    const json &spares = arrayOr(j, "spares", szWhere, kPorts);
     for (size_t s = 0; s < spares.size(); ++s) {
         const std::string szSpare = szWhere + ".spares[" + std::to_string(s) + "]";
         const json &js = spares[s];
@@ -335,7 +344,7 @@ void parseSensors(SensorState &sensors, const json &j, const std::string &szWher
     sensors.nVolt3_3 = static_cast<uint32_t>(numberOr(j, "volt3_3", szWhere, sensors.nVolt3_3, 12750));
     sensors.nVolt5 = static_cast<uint32_t>(numberOr(j, "volt5", szWhere, sensors.nVolt5, 12750));
     sensors.nVolt12 = static_cast<uint32_t>(numberOr(j, "volt12", szWhere, sensors.nVolt12, 15300));
-    const json &alarms = arrayOr(j, "alarms", szWhere);
+    const json &alarms = arrayOr(j, "alarms", szWhere, 3);
     sensors.nAlarms = 0;
     for (size_t i = 0; i < alarms.size(); ++i)
         sensors.nAlarms |= named(alarms[i], szWhere + ".alarms[" + std::to_string(i) + "]",
@@ -393,7 +402,7 @@ EnclosureLayout parseEnclosure(const json &j, const std::string &szWhere, size_t
             chip.notification[i] = static_cast<uint8_t>(number(bytes[i], szWhere + ".notification", 255));
     }
 
-    const json &disks = arrayOr(j, "disks", szWhere);
+    const json &disks = arrayOr(j, "disks", szWhere, kPorts);
     for (size_t d = 0; d < disks.size(); ++d) {
         const std::string szDisk = szWhere + ".disks[" + std::to_string(d) + "]";
         requireObject(disks[d], szDisk);
@@ -402,11 +411,11 @@ EnclosureLayout parseEnclosure(const json &j, const std::string &szWhere, size_t
             fail(szDisk + ".port", "port " + std::to_string(nPort) + " holds two disks");
         chip.disks[static_cast<size_t>(nPort)] = parseDisk(disks[d], szDisk, nPort, chip.nSerial);
     }
-    const json &raids = arrayOr(j, "raids", szWhere);
+    const json &raids = arrayOr(j, "raids", szWhere, kRaidSlots);
     for (size_t r = 0; r < raids.size(); ++r)
         parseRaid(chip, raids[r], szWhere + ".raids[" + std::to_string(r) + "]");
 
-    const json &volumes = arrayOr(j, "volumes", szWhere);
+    const json &volumes = arrayOr(j, "volumes", szWhere, kNodeCount);
     if (volumes.empty())
         layout.volumes.push_back(VolumeLayout{});
     for (size_t v = 0; v < volumes.size(); ++v)
@@ -421,7 +430,8 @@ Scenario parseScenario(const std::string &szJson)
     json root;
     try {
         root = json::parse(szJson);
-    } catch (const json::parse_error &error) {
+    } catch (const json::exception &error) {
+        // Also a number beyond every range (1e999), which the parser refuses as well.
         throw ScenarioError(std::string("the scenario is not valid JSON: ") + error.what());
     }
     requireObject(root, "scenario");
@@ -431,10 +441,11 @@ Scenario parseScenario(const std::string &szJson)
             fail("clockScale", "must be a number of 0 or more");
         scenario.dClockScale = root.at("clockScale").get<double>();
     }
-    const json &enclosures = arrayOr(root, "enclosures", "scenario");
+    // Every enclosure and plain disk takes at least one of the 16 nodes.
+    const json &enclosures = arrayOr(root, "enclosures", "scenario", kNodeCount);
     for (size_t e = 0; e < enclosures.size(); ++e)
         scenario.enclosures.push_back(parseEnclosure(enclosures[e], "enclosures[" + std::to_string(e) + "]", e));
-    const json &plain = arrayOr(root, "plainDisks", "scenario");
+    const json &plain = arrayOr(root, "plainDisks", "scenario", kNodeCount);
     for (size_t p = 0; p < plain.size(); ++p)
         scenario.plainDisks.push_back(parseVolume(plain[p], "plainDisks[" + std::to_string(p) + "]"));
 
@@ -471,10 +482,17 @@ Scenario loadScenarioFile(const std::string &szPath)
     std::ifstream in(szPath, std::ios::binary);
     if (!in)
         throw ScenarioError("cannot read the scenario file " + szPath);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string szText;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        szText.append(buffer, static_cast<size_t>(in.gcount()));
+        if (szText.size() > kMaxFileBytes)
+            throw ScenarioError(szPath + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, no scenario");
+    }
+    if (in.bad())
+        throw ScenarioError("cannot read the scenario file " + szPath);
     try {
-        return parseScenario(text.str());
+        return parseScenario(szText);
     } catch (const ScenarioError &error) {
         throw ScenarioError(szPath + ": " + error.what());
     }

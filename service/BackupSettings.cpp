@@ -11,6 +11,10 @@ namespace {
 
 enum class Key { None, Serial, Path, Argument };
 
+// Four controllers' records take a few kilobytes; a larger file is no settings file, and
+// reading it whole would only fill memory.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
 struct Record {
     uint32_t nSerial = 0;
     QString szPath;
@@ -60,7 +64,10 @@ bool read(const QString &szFile, uint32_t nSerial, QString &szPath, QString &szA
         return true;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    QTextStream stream(&file);
+    const QByteArray content = file.read(kMaxFileBytes + 1);
+    if (content.size() > kMaxFileBytes)
+        return false;
+    QTextStream stream(content);
     QString szLine;
     bool bInRecord = false;  // inside the record of the serial asked for
     while (stream.readLineInto(&szLine)) {
@@ -98,7 +105,10 @@ bool store(const QString &szFile, uint32_t nSerial, const QString &szPath, const
     if (oldFile.exists()) {
         if (!oldFile.open(QIODevice::ReadOnly | QIODevice::Text))
             return false;
-        QTextStream stream(&oldFile);
+        const QByteArray content = oldFile.read(kMaxFileBytes + 1);
+        if (content.size() > kMaxFileBytes)
+            return false;
+        QTextStream stream(content);
         QString szLine;
         // Every record of another controller is kept, also one cut short before its
         // argument line: it reads back with what it has. Later duplicates of this

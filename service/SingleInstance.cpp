@@ -12,6 +12,9 @@ namespace singleinstance {
 
 namespace {
 
+// The stamp is two short lines; a file beyond this is no stamp and is not read further.
+constexpr qint64 kMaxHeartbeatBytes = 4096;
+
 QMutex st_clockMutex;
 Clock st_clock;
 
@@ -66,9 +69,12 @@ bool isHeartbeatFresh(const QString &szFile, const QDateTime &dtNow)
     QFile file(szFile);
     if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
+    const QByteArray content = file.read(kMaxHeartbeatBytes + 1);
+    if (content.size() > kMaxHeartbeatBytes)
+        return false;
     QDate date;
     QTime time;
-    QTextStream stream(&file);
+    QTextStream stream(content);
     QString szLine;
     while (stream.readLineInto(&szLine)) {
         QString szValue;

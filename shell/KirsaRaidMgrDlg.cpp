@@ -10,6 +10,7 @@
 #include "pages/FirmwarePage.h"
 #include "shell/AboutWindow.h"
 #include "shell/ProgressMessage.h"
+#include "shell/StartupTrace.h"
 #include "shell/ShapedButton.h"
 #include "shell/SkinButton.h"
 #include "shell/UserPrompt.h"
@@ -58,6 +59,7 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
         deviceWorker.submit(
             [nCount] {
                 g_KirsaRaidAPI.GetSystemInfo(nCount);
+                startup::traceStep("sensor read");
                 return 0;
             },
             [this](int) {

@@ -4,6 +4,7 @@
 #include "service/KirsaRaidAPI.h"
 #include "shell/KirsaRaidMgrDlg.h"
 #include "shell/Startup.h"
+#include "shell/StartupTrace.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,11 +16,13 @@ int qInitResources_KirsaRaidMgr();
 
 int main(int argc, char *argv[])
 {
+    startup::traceStep("main");
     // Registered already by static initialisation; a second registration changes nothing.
     qInitResources_KirsaRaidMgr();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RaidWarden"));
+    startup::traceStep("application");
 
     // SIGTERM and SIGINT become an orderly quit, heard once the event loop runs: through
     // the window, which defers it while a firmware update or RAID configuration runs.
@@ -35,6 +38,7 @@ int main(int argc, char *argv[])
     if (g_KirsaRaidAPI.IsAPRunning(false))
         return 1;
     g_KirsaRaidAPI.IsAPRunning(true);
+    startup::traceStep("instance check");
     // An installed program keeps its branding files beside its other shared data.
     startup::provideBrandingFiles(g_KirsaRaidAPI.GetCurrentAPPath(),
                                   QCoreApplication::applicationDirPath() + QStringLiteral("/../share/raidwarden"));
@@ -47,19 +51,23 @@ int main(int argc, char *argv[])
         g_KirsaRaidAPI.SetInitState(guard.owns() && g_KirsaRaidAPI.InitializeAllControllerInfo() != 0);
     }
     g_KirsaRaidAPI.IsAPRunning(true);
+    startup::traceStep("discovery");
 
     const QString szLocale = QLocale::system().name();
     QTranslator translator;
     (void)translator.load(startup::cataloguePath(szLocale, [](const QString &szPath) { return QFile::exists(szPath); }));
     QCoreApplication::installTranslator(&translator);
     startup::installFontSubstitutions(startup::catalogueSuffix(szLocale));
+    startup::traceStep("catalogue");
 
     g_KirsaRaidAPI.SetWindowState(!startup::startsHidden(QCoreApplication::arguments(),
                                                          QSystemTrayIcon::isSystemTrayAvailable()));
 
     KirsaRaidMgrDlg mainWindow;
     pMainWindow = &mainWindow;
+    startup::traceFirstPaint(&mainWindow);
     mainWindow.setVisible(g_KirsaRaidAPI.GetWindowState());
+    startup::traceStep("window");
 
     const int nExitCode = QApplication::exec();
     pMainWindow = nullptr;

@@ -150,7 +150,8 @@ int main(int argc, char **argv)
     platform::setSleepHook({});
 
     std::printf("Idle service, %d enclosures served by %s, %d s:\n", kEnclosures, szServedBy, nSeconds);
-    std::printf("  CPU time:        %.3f s (%.3f s per minute)\n", dCpu, dCpu * 60.0 / nSeconds);
+    std::printf("  CPU time:        %.3f s (%.3f s per minute, %.3f %% of a core)\n", dCpu, dCpu * 60.0 / nSeconds,
+                dCpu * 100.0 / nSeconds);
     std::printf("  resident memory: %.1f MiB (peak %.1f MiB)\n", nRssKiB / 1024.0, nPeakKiB / 1024.0);
     std::printf("  monitor signals: %d (the start-up re-discovery's notice; more means something changed)\n",
                 nSignals);

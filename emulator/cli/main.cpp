@@ -13,7 +13,20 @@ void _printUsage(FILE *pOut)
     std::fprintf(pOut,
                  "usage: kv900-emuctl --control SOCKET COMMAND [ARG...]\n"
                  "Sends COMMAND to the emulator listening on SOCKET and prints its reply.\n"
-                 "\"kv900-emuctl --control SOCKET help\" lists the commands.\n");
+                 "\"kv900-emuctl --control SOCKET help\" lists the commands, one a line.\n");
+}
+
+// The reply lists the commands on one line, separated by "; ": one a line reads better.
+void _printHelp(const std::string &szReply)
+{
+    std::string szList = szReply.size() > 3 ? szReply.substr(3) : std::string();
+    for (size_t nStart = 0; nStart < szList.size();) {
+        size_t nEnd = szList.find("; ", nStart);
+        if (nEnd == std::string::npos)
+            nEnd = szList.size();
+        std::printf("%s\n", szList.substr(nStart, nEnd - nStart).c_str());
+        nStart = nEnd + 2;
+    }
 }
 
 } // namespace
@@ -52,6 +65,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kv900-emuctl: %s\n", szError.c_str());
         return 1;
     }
-    std::printf("%s\n", reply->c_str());
-    return kv900emu::isOkReply(*reply) ? 0 : 1;
+    const bool bOk = kv900emu::isOkReply(*reply);
+    if (bOk && std::strcmp(argv[nFirst], "help") == 0)
+        _printHelp(*reply);
+    else
+        std::printf("%s\n", reply->c_str());
+    return bOk ? 0 : 1;
 }

@@ -96,14 +96,19 @@ bool ControlServer::start(std::string &szError)
         szError = std::string("socket: ") + std::strerror(errno);
         return false;
     }
-    if (bind(m_nListenFd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        szError = "cannot bind " + m_szSocketPath + ": " + std::strerror(errno);
+    // Whoever can talk to the socket can unplug enclosures: only the owner may, from the
+    // moment the socket file exists (a chmod after bind would leave a window open).
+    const mode_t nOldMask = umask(0177);
+    const int nBound = bind(m_nListenFd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    const int nBindErrno = errno;
+    umask(nOldMask);
+    if (nBound != 0) {
+        szError = "cannot bind " + m_szSocketPath + ": " + std::strerror(nBindErrno);
         close(m_nListenFd);
         m_nListenFd = -1;
         return false;
     }
-    // Whoever can talk to the socket can unplug enclosures: only the owner may.
-    if (chmod(m_szSocketPath.c_str(), 0600) != 0 || listen(m_nListenFd, 8) != 0 ||
+    if (listen(m_nListenFd, 8) != 0 ||
         pipe2(m_nWakeFd, O_CLOEXEC | O_NONBLOCK) != 0) {
         szError = "cannot set up " + m_szSocketPath + ": " + std::strerror(errno);
         close(m_nListenFd);

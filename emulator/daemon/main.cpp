@@ -132,7 +132,8 @@ int main(int argc, char **argv)
         target = std::make_unique<kv900emu::EmulatorTarget>(emulator::loadScenarioFile(options.szScenario),
                                                              options.dClockScale);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "kv900-emulator: scenario %s: %s\n", options.szScenario.c_str(), e.what());
+        // The message names the file already.
+        std::fprintf(stderr, "kv900-emulator: %s\n", e.what());
         return 1;
     }
 

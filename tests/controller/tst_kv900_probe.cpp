@@ -10,13 +10,13 @@ struct ProbeResult {
     QString szOutput;
 };
 
-ProbeResult runProbe(const QString &szPattern)
+ProbeResult runProbe(const QString &szPattern, const QStringList &arguments = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KIRSA_RAW_DEVICE_PATTERN", szPattern);
     process.setProcessEnvironment(env);
-    process.start(KV900_PROBE_PATH, {});
+    process.start(KV900_PROBE_PATH, arguments);
     ProbeResult result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -36,8 +36,22 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const ProbeResult result = runProbe(dir.filePath("rdisk%d"));
-        QCOMPARE(result.nExitCode, 0);
+        QCOMPARE(result.nExitCode, 1);
         QCOMPARE(result.szOutput, QString("No controller found.\n"));
+    }
+
+    void help()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const ProbeResult result = runProbe(dir.filePath("rdisk%d"), {"--help"});
+        QCOMPARE(result.nExitCode, 0);
+        QVERIFY2(result.szOutput.startsWith("usage: kv900-probe\n"), qPrintable(result.szOutput));
+        QVERIFY(result.szOutput.contains("KIRSA_RAW_DEVICE_PATTERN"));
+        // An unknown argument is no scan either: usage on standard error, exit 1.
+        const ProbeResult wrong = runProbe(dir.filePath("rdisk%d"), {"--all"});
+        QCOMPARE(wrong.nExitCode, 1);
+        QCOMPARE(wrong.szOutput, QString());
     }
 
     void twoEnclosures()
@@ -52,6 +66,9 @@ private slots:
         QCOMPARE(lines.value(1), QString("Controller 0: %1").arg(daemon.nodePath(1)));
         QVERIFY(lines.contains("  Chip ID: 10"));
         QVERIFY(lines.contains("  Serial: 4B560201"));
+        QVERIFY(lines.contains("  Firmware: V1.25 [c/11], KV900 RAID Controller"));
+        QVERIFY(lines.contains(
+            "  Sensors: 38 C, fan 2500 rpm, 3.3 V rail 3.30 V, 5 V rail 5.00 V, 12 V rail 12.00 V, alarms: none"));
         QVERIFY(lines.contains("    P0: KIRSA KD1000 SATA, S/N KL000001, 1000.00 GB, In RAID"));
         QVERIFY(lines.contains("    P4: KIRSA KD750 SATA, S/N KL000005, 750.00 GB, Free"));
         QVERIFY(lines.contains("    Slot 0: Mirror, RAID 1, Normal, 968.75 GB, members: P0 P1"));
@@ -59,8 +76,27 @@ private slots:
         QVERIFY(lines.contains("  Chip ID: 11"));
         QVERIFY(lines.contains("    P4: no disk"));
         QVERIFY(lines.contains("    Slot 1: Backup, LARGE, Normal, 1968.75 GB, members: P0 P3"));
+        QVERIFY(lines.contains(
+            "  Sensors: 47 C, fan 1804 rpm, 3.3 V rail 3.30 V, 5 V rail 5.00 V, 12 V rail 12.00 V, alarms: none"));
         // The plain disk on node 3 is no controller.
         QVERIFY(!result.szOutput.contains(daemon.nodePath(3)));
+    }
+
+    // A broken RAID names the ports of the members it lost; alarms are named.
+    void brokenRaidAndAlarms()
+    {
+        EMUTEST_REQUIRE_FUSE();
+        emutest::EmulatorDaemon daemon;
+        QVERIFY2(daemon.start(emutest::scenarioPath("two-enclosures.json")), qPrintable(daemon.errorString()));
+        QCOMPARE(daemon.control("break-raid left 1"), QString("ok"));
+        QCOMPARE(daemon.control("alarms right 6"), QString("ok"));
+        const ProbeResult result = runProbe(daemon.nodePattern());
+        QCOMPARE(result.nExitCode, 0);
+        const QStringList lines = result.szOutput.split('\n');
+        QVERIFY2(lines.contains("    Slot 1: Scratch, RAID 0, Broken, 968.75 GB, members: P2 P3 (missing)"),
+                 qPrintable(result.szOutput));
+        QVERIFY(lines.contains(
+            "  Sensors: 47 C, fan 1804 rpm, 3.3 V rail 3.30 V, 5 V rail 5.00 V, 12 V rail 12.00 V, alarms: fan temperature"));
     }
 };
 

@@ -196,8 +196,12 @@ void TestControl::serverSocketFileHandling()
     // Only the owner may talk to the socket, and stop() removes it.
     const QString szPath = dir.filePath("c.sock");
     {
+        // Even under the most permissive mask; the process's own mask is left as it was.
+        const mode_t nMask = umask(0);
         ControlServer server(szPath.toStdString(), handler);
-        QVERIFY2(server.start(szError), szError.c_str());
+        const bool bStarted = server.start(szError);
+        QCOMPARE(umask(nMask), mode_t(0));
+        QVERIFY2(bStarted, szError.c_str());
         struct stat info {};
         QCOMPARE(stat(szPath.toLocal8Bit().constData(), &info), 0);
         QVERIFY(S_ISSOCK(info.st_mode));

@@ -97,6 +97,7 @@ private slots:
     void cliExitCodes_data();
     void cliExitCodes();
     void statusThroughCli();
+    void helpThroughCli();
     void sampleScenarioThroughLibrary();
     void badScenarioIsReported();
     void stopUnmountsAndRemovesSocket_data();
@@ -405,6 +406,21 @@ void TestDaemon::statusThroughCli()
     QCOMPARE(left.value("plugged").toBool(), true);
 }
 
+void TestDaemon::helpThroughCli()
+{
+    QProcess cli;
+    cli.start(QStringLiteral(KV900_EMUCTL_PATH), {"--control", m_daemon.controlSocket(), "help"});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // One command a line, with its arguments.
+    QVERIFY(lines.contains("status [ENC]"));
+    QVERIFY(lines.contains("pull-disk ENC PORT"));
+    QVERIFY(lines.contains("clock-step SECONDS"));
+    for (const QString &szLine : lines)
+        QVERIFY2(!szLine.contains(';') && !szLine.startsWith("ok"), qPrintable(szLine));
+}
+
 void TestDaemon::sampleScenarioThroughLibrary()
 {
     emutest::EmulatorDaemon sample;
@@ -454,6 +470,10 @@ void TestDaemon::badScenarioIsReported()
     QVERIFY2(!broken.errorString().contains("did not get ready"), qPrintable(broken.errorString()));
     QVERIFY2(broken.errorString().contains("exited with status 1"), qPrintable(broken.errorString()));
     QVERIFY2(broken.errorString().contains("scenario"), qPrintable(broken.errorString()));
+    // The message names the file once, then the entry at fault.
+    QVERIFY2(broken.errorString().count("scenario.json") == 1, qPrintable(broken.errorString()));
+    QVERIFY2(broken.errorString().contains("scenario.json: the scenario is not valid JSON"),
+             qPrintable(broken.errorString()));
 }
 
 void TestDaemon::stopUnmountsAndRemovesSocket_data()

@@ -68,7 +68,10 @@ private slots:
         QTest::newRow("node out of range") << R"({"plainDisks": [{"node": 16}]})" << "plainDisks[0].node";
         QTest::newRow("member without disk")
             << R"({"enclosures": [{"disks": [{"port": 0}], "raids": [{"level": 1, "members": [{"port": 0}, {"port": 4, "size": 9}]}]}]})"
-            << "enclosures[0].raids[0].members[1]: port 4 holds no disk";
+            << "enclosures[0].raids[0].members[1].port: port 4 holds no disk";
+        QTest::newRow("member without disk, no size")
+            << R"({"enclosures": [{"disks": [{"port": 0}], "raids": [{"members": [{"port": 0}, {"port": 2}]}]}]})"
+            << "enclosures[0].raids[0].members[1].port: port 2 holds no disk";
         QTest::newRow("RAID 10 of three")
             << R"({"enclosures": [{"disks": [{"port": 0}, {"port": 1}, {"port": 2}], "raids": [{"level": "RAID 10", "members": [{"port": 0}, {"port": 1}, {"port": 2}]}]}]})"
             << "RAID 10 needs";
@@ -87,6 +90,20 @@ private slots:
         for (int i = 0; i < 17; ++i)
             szMany += QString(i ? "," : "") + "{\"sizeMiB\": 1}";
         QTest::newRow("seventeen nodes") << szMany + "]}" << "more than 16";
+        // Outside input of any shape: a clear error, never an escaping exception or a
+        // list built entry by entry without bound.
+        QTest::newRow("number beyond range") << R"({"enclosures": [{"serial": 1e999}]})" << "not valid JSON";
+        QTest::newRow("fraction") << R"({"enclosures": [{"serial": 1.5}]})" << "enclosures[0].serial: must be a whole number";
+        QTest::newRow("object for list") << R"({"enclosures": {"name": "x"}})" << "scenario.enclosures: must be a list";
+        QTest::newRow("list for object") << R"({"enclosures": [[1]]})" << "enclosures[0]: must be an object";
+        QTest::newRow("text for flag") << R"({"enclosures": [{"plugged": "yes"}]})" << "enclosures[0].plugged: must be true or false";
+        QTest::newRow("null clock") << R"({"clockScale": null})" << "clockScale: must be a number";
+        QTest::newRow("huge list") << "{\"enclosures\": [" + QString("{},").repeated(100000) + "{}]}"
+                                   << "scenario.enclosures: holds more than 16 entries";
+        QTest::newRow("many alarms")
+            << R"({"enclosures": [{"sensors": {"alarms": ["fan", "fan", "fan", "fan"]}}]})"
+            << "enclosures[0].sensors.alarms: holds more than 3 entries";
+        QTest::newRow("deep nesting") << QString(100000, '[') << "not valid JSON";
     }
     void rejectsBadScenarios()
     {
@@ -97,6 +114,16 @@ private slots:
             QFAIL("the scenario was accepted");
         } catch (const emulator::ScenarioError &error) {
             QVERIFY2(QString::fromStdString(error.what()).contains(szMessage), error.what());
+        }
+    }
+
+    void fileReadingIsBounded()
+    {
+        try {
+            emulator::loadScenarioFile("/dev/zero");
+            QFAIL("an endless file was accepted");
+        } catch (const emulator::ScenarioError &error) {
+            QVERIFY2(QString::fromStdString(error.what()).contains("/dev/zero: larger than 16 MiB"), error.what());
         }
     }
 
@@ -170,7 +197,9 @@ private slots:
         QCOMPARE(parts.size(), 1);
         QCOMPARE(parts[0].toObject()["start"].toInt(), nFirstLba);
 
-        if (szTemplate == "gpt" && !QStandardPaths::findExecutable("sgdisk").isEmpty()) {
+        if (szTemplate == "gpt") {
+            if (QStandardPaths::findExecutable("sgdisk").isEmpty())
+                QSKIP("sgdisk is not installed: the GPT headers cannot be verified");
             // Both headers, the entry array and their CRCs must check out.
             QProcess sgdisk;
             sgdisk.start("sgdisk", {"-v", szImage});

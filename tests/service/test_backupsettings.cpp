@@ -44,6 +44,7 @@ private slots:
     void failedWriteReported();
     void serviceUsesAppDirAndCache();
     void unreadableFileFails();
+    void oversizedFileFails();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -224,6 +225,20 @@ void TestBackupSettings::unreadableFileFails()
     QVERIFY(!backupsettings::read(szFile, 1, szPath, szArgument));
     QVERIFY(!backupsettings::store(szFile, 1, QStringLiteral("/p"), QStringLiteral("a")));
     QVERIFY(QFileInfo(szFile).isDir());
+}
+
+// A file far larger than any settings file is refused whole, not read into memory, and
+// a store leaves it as it was.
+void TestBackupSettings::oversizedFileFails()
+{
+    const QByteArray content = kTwoRecords + QByteArray(2 << 20, '#');
+    writeFile(szFile, content);
+    QString szPath;
+    QString szArgument;
+    QVERIFY(!backupsettings::read(szFile, 100, szPath, szArgument));
+    QVERIFY(szPath.isEmpty());
+    QVERIFY(!backupsettings::store(szFile, 300, QStringLiteral("/p"), QStringLiteral("a")));
+    QCOMPARE(readFile(szFile), content);
 }
 
 QTEST_GUILESS_MAIN(TestBackupSettings)

@@ -141,6 +141,11 @@ void TestSingleInstance::freshness_data()
         << QByteArray("Pid=77\nCurrentDate=14.12.2026\n\nCurrentTime=12:00:00\n") << kNow << true;
     QTest::newRow("half-written") << QByteArray("CurrentDate=14.12.2026\nCurrentTi") << kNow << false;
     QTest::newRow("empty") << QByteArray() << kNow << false;
+    QTest::newRow("binary bytes around the stamp")
+        << QByteArray("\0\xff\xfe=\x01\nCurrentDate=14.12.2026\n\x80\x80=\r\nCurrentTime=12:00:00\n\0", 56) << kNow << true;
+    // Far beyond a stamp's size: not read on (no stamp), however long it goes on.
+    QTest::newRow("beyond the size bound")
+        << QByteArray("CurrentDate=14.12.2026\nCurrentTime=12:00:00\n") + QByteArray(8192, 'x') << kNow << false;
 }
 
 void TestSingleInstance::freshness()

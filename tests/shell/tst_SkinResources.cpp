@@ -19,6 +19,8 @@ private slots:
     void imageSizes_data();
     void imageSizes();
     void bitmapsAre24Bit();
+    void titleButtonGlyphsAreLegible_data();
+    void titleButtonGlyphsAreLegible();
     void masksArePureBlackAndWhite_data();
     void masksArePureBlackAndWhite();
     void brandingFiles_data();
@@ -132,6 +134,39 @@ void TestSkinResources::bitmapsAre24Bit()
         const int nBits = uint8_t(header[28]) | (uint8_t(header[29]) << 8);
         QVERIFY2(nBits == 24, image.name);
     }
+}
+
+void TestSkinResources::titleButtonGlyphsAreLegible_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("bCross");
+    for (const char *szState : {"normal", "rollover", "click"}) {
+        QTest::newRow(qPrintable(QStringLiteral("mini_%1").arg(QLatin1String(szState))))
+            << QStringLiteral("mini_%1.bmp").arg(QLatin1String(szState)) << false;
+        QTest::newRow(qPrintable(QStringLiteral("close_%1").arg(QLatin1String(szState))))
+            << QStringLiteral("close_%1.bmp").arg(QLatin1String(szState)) << true;
+    }
+}
+
+// The 20-pixel minimise and close buttons: the glyph is bright ink on the button's face
+// and spans most of it, a dash across and a cross across and down.
+void TestSkinResources::titleButtonGlyphsAreLegible()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, bCross);
+    const QImage image(QStringLiteral(":/Images/") + name);
+    QVERIFY(!image.isNull());
+    const int nFace = qGray(image.pixel(10, 3)); // inside the disc, above the glyph
+    QRect ink;
+    for (int y = 3; y < 17; ++y)
+        for (int x = 3; x < 17; ++x)
+            if (qGray(image.pixel(x, y)) >= 200 && qGray(image.pixel(x, y)) - nFace >= 100)
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY2(ink.width() >= 7, qPrintable(QStringLiteral("ink %1 px wide").arg(ink.width())));
+    if (bCross)
+        QVERIFY2(ink.height() >= 7, qPrintable(QStringLiteral("ink %1 px high").arg(ink.height())));
+    else
+        QVERIFY2(ink.height() <= 3 && qAbs(ink.center().y() - 10) <= 1, "the dash lies across the middle");
 }
 
 void TestSkinResources::masksArePureBlackAndWhite_data()

@@ -1,11 +1,13 @@
-// kv900-probe: discovers the KV900 controllers and prints their disks and RAIDs.
-// The raw disks scanned are the enclosure disks of this machine, or the nodes named by
-// KIRSA_RAW_DEVICE_PATTERN (for example the files of the emulator daemon).
+// kv900-probe: discovers the KV900 controllers and prints their firmware, sensor
+// readings, disks and RAIDs. The raw disks scanned are the enclosure disks of this
+// machine, or the nodes named by KIRSA_RAW_DEVICE_PATTERN (for example the files of the
+// emulator daemon). Exit status 0 when a controller was found, 1 otherwise.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "controller/KirsaRaid.h"
+#include "controller/KirsaRaidDevice.h"
 #include "controller/kv900_protocol.h"
 
 namespace {
@@ -55,11 +57,49 @@ std::string raidState(uint8_t nState)
     return "state " + std::to_string(nState);
 }
 
+void printFirmware(int nIndex)
+{
+    FIRMWARE_INFO info {};
+    if (GetFirmwareInfo(static_cast<uint8_t>(nIndex), &info) != 1) {
+        std::printf("  Firmware: cannot be read\n");
+        return;
+    }
+    // Written as the program's firmware page writes it.
+    std::printf("  Firmware: V%x.%x%x [%x/%x], %s\n", info.nFwMajor >> 4u, info.nFwMajor & 0xFu,
+                static_cast<unsigned>(info.nFwMinor), info.nBuildStamp >> 8u, info.nBuildStamp & 0xFFu,
+                text(info.szProduct, sizeof info.szProduct).c_str());
+}
+
+void printSensors(int nIndex)
+{
+    HW_MONITOR_INFO info {};
+    if (GetHwMonitorInfo(static_cast<uint8_t>(nIndex), &info) != 1) {
+        std::printf("  Sensors: cannot be read\n");
+        return;
+    }
+    if (!info.bValid) {
+        std::printf("  Sensors: none\n");
+        return;
+    }
+    std::string szAlarms;
+    if (info.nAlarm & KV900_ALARM_VOLTAGE)
+        szAlarms += " voltage";
+    if (info.nAlarm & KV900_ALARM_FAN)
+        szAlarms += " fan";
+    if (info.nAlarm & KV900_ALARM_TEMPERATURE)
+        szAlarms += " temperature";
+    std::printf("  Sensors: %u C, fan %u rpm, 3.3 V rail %.2f V, 5 V rail %.2f V, 12 V rail %.2f V, alarms:%s\n",
+                static_cast<unsigned>(info.nTemperature), static_cast<unsigned>(info.nFanRPM), info.nVolt3_3 / 1000.0,
+                info.nVolt5 / 1000.0, info.nVolt12 / 1000.0, szAlarms.empty() ? " none" : szAlarms.c_str());
+}
+
 void printController(int nIndex, const CONTROLLER &ctrl)
 {
     std::printf("Controller %d: %s\n", nIndex, text(ctrl.szDevicePath, sizeof ctrl.szDevicePath).c_str());
     std::printf("  Chip ID: %u\n", static_cast<unsigned>(ctrl.nChipID));
     std::printf("  Serial: %08X\n", static_cast<unsigned>(ctrl.nSerial));
+    printFirmware(nIndex);
+    printSensors(nIndex);
     std::printf("  Disks:\n");
     for (int p = 0; p < KV900_MAX_PORTS; ++p) {
         const SATA_PORT &disk = ctrl.sataPort[p];
@@ -83,7 +123,7 @@ void printController(int nIndex, const CONTROLLER &ctrl)
         const int nMembers = raid.nMemberCount < KV900_MAX_MEMBERS ? raid.nMemberCount : KV900_MAX_MEMBERS;
         for (int m = 0; m < nMembers; ++m) {
             const RAID_MEMBER &member = raid.members[m];
-            szMembers += member.bPresent ? " P" + std::to_string(member.nPort) : std::string(" (missing)");
+            szMembers += " P" + std::to_string(member.nPort) + (member.bPresent ? "" : " (missing)");
         }
         std::printf("    Slot %d: %s, %s, %s, %s, members:%s\n", r, text(raid.szName, sizeof raid.szName).c_str(),
                     raid.nType == 0x81 ? "Single disk" : raidLevel(raid).c_str(), raidState(raid.nState).c_str(),
@@ -95,14 +135,24 @@ void printController(int nIndex, const CONTROLLER &ctrl)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (argc > 1) {
+        const bool bHelp = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+        std::fprintf(bHelp ? stdout : stderr,
+                     "usage: kv900-probe\n"
+                     "Finds the KV900 enclosure controllers and prints each one's firmware, sensor\n"
+                     "readings, disks and RAIDs. It scans this machine's enclosure disks, or the nodes\n"
+                     "named by KIRSA_RAW_DEVICE_PATTERN (a path with one %%d, such as the emulator's\n"
+                     "/run/kv900/rdisk%%d). Exit status 1 when no controller is found.\n");
+        return bHelp ? 0 : 1;
+    }
     SetVendorID(KV900_VENDOR_PRODUCT_ID);
     CONTROLLER controllers[KV900_MAX_CONTROLLERS];
     const uint8_t nFound = InitAllController(controllers);
     if (nFound == 0) {
         std::printf("No controller found.\n");
-        return 0;
+        return 1;
     }
     std::printf("Found %u controller(s).\n", static_cast<unsigned>(nFound));
     for (int i = 0; i < nFound && i < KV900_MAX_CONTROLLERS; ++i)

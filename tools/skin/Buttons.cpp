@@ -47,8 +47,11 @@ ButtonFaces roundButton(const QImage &background, const QPoint &at, int nSize, R
 {
     return threeFaces(background, QRect(at, QSize(nSize, nSize)), [&](QPainter &p, State state) {
         const QRectF circle(1, 1, nSize - 2, nSize - 2);
+        // The title bar's small buttons get a larger, bolder and brighter glyph: muted and
+        // thin it shrinks to a few grey pixels there.
+        const bool bSmall = nSize < 24;
         QColor fill = colours::face;
-        QColor ink = colours::glyphMuted;
+        QColor ink = bSmall ? colours::display : colours::glyphMuted;
         if (state == State::Rollover) {
             fill = glyph == RoundGlyph::Close ? colours::error : colours::faceHover;
             ink = colours::glyphBright;
@@ -62,8 +65,8 @@ ButtonFaces roundButton(const QImage &background, const QPoint &at, int nSize, R
         p.setPen(QPen(QColor(255, 255, 255, state == State::Click ? 10 : 30), 1));
         p.setBrush(Qt::NoBrush);
         p.drawArc(circle.adjusted(1, 1, -1, -1), 30 * 16, 120 * 16);
-        const qreal inset = nSize * 0.2;
-        drawGlyph(p, glyphOf(glyph), circle.adjusted(inset, inset, -inset, -inset), ink, nSize < 24 ? 2.4 : 2.0);
+        const qreal inset = bSmall ? 1.0 : nSize * 0.2;
+        drawGlyph(p, glyphOf(glyph), circle.adjusted(inset, inset, -inset, -inset), ink, bSmall ? 3.4 : 2.0);
     });
 }
 
@@ -275,15 +278,12 @@ QImage messageBanner(const QImage &background, int nType)
             p.drawPoint(QPointF(sign.center().x(), sign.top() + 8.5));
         }
     }
-    // Signal bars fading out to the right: the event travelling from the enclosure.
-    for (int n = 0; n < 6; ++n) {
-        QColor bar = tint;
-        bar.setAlpha(150 - n * 22);
-        p.setPen(Qt::NoPen);
-        p.setBrush(bar);
-        const qreal h = 8 + (n % 3) * 6;
-        p.drawRoundedRect(QRectF(64 + n * 14, 22.5 - h / 2, 6, h), 3, 3);
-    }
+    // The enclosure the event comes from, at the quiet end of the band: a finished
+    // picture, nothing that reads as content still to come.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(tint.red(), tint.green(), tint.blue(), 110), 1));
+    p.drawRoundedRect(QRectF(0.5, 2.5, 228, 40), 8, 8);
+    drawGlyph(p, Glyph::DiskStack, QRectF(181, 7.5, 30, 30), tint.darker(115), 1.8);
     return image;
 }
 

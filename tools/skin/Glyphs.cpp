@@ -145,7 +145,7 @@ void drawGlyph(QPainter &painter, Glyph glyph, const QRectF &target, const QColo
         break;
     }
     case Glyph::Minimize:
-        painter.drawLine(QPointF(6, 16), QPointF(18, 16));
+        painter.drawLine(QPointF(6.5, 12), QPointF(17.5, 12));
         break;
     case Glyph::Close:
         painter.drawLine(QPointF(6.5, 6.5), QPointF(17.5, 17.5));

@@ -22,7 +22,7 @@ enum class Glyph {
     BackupButton,// circular arrow around a dot
     Thermometer,
     SpeakerOff,
-    Minimize,
+    Minimize,    // a centred dash
     Close,
     Check,
     WindowShow,  // window with an arrow out of the tray
