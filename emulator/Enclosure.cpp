@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 
 #include "controller/KirsaRaidInternal.h"
 #include "controller/kv900_protocol.h"
 #include "emulator/ChipReplies.h"
+#include "emulator/ChipWire.h"
 #include "emulator/RaidEngine.h"
 
 namespace emulator {
@@ -27,15 +31,13 @@ constexpr int kHandshakeOrder[4] = {2, 3, 0, 1};
 
 uint32_t blockCrc(const Sector &block)
 {
-    static std::once_flag st_once;
-    std::call_once(st_once, [] { _CrcInit(); });
-    return _CrcFast(block.data(), KV900_CRC_WORDS);
+    return wireCrc(block.data());
 }
 
 Sector scrambled(const Sector &plain)
 {
     Sector out{};
-    _Scrambling(plain.data(), out.data(), static_cast<int>(kSectorSize));
+    wireScramble(plain.data(), out.data(), kSectorSize);
     return out;
 }
 
@@ -60,6 +62,43 @@ const std::array<Sector, 4> &handshakeBlocks()
     static const std::array<Sector, 4> st_blocks = {handshakeBlock(0), handshakeBlock(1), handshakeBlock(2),
                                                     handshakeBlock(3)};
     return st_blocks;
+}
+
+int handshakeStep(const Sector &data)
+{
+    if (getLe32(data.data()) != KV900_HANDSHAKE_SIGNATURE)
+        return -1;
+    const auto &blocks = handshakeBlocks();
+    for (int s = 0; s < 4; ++s)
+        if (data == blocks[static_cast<size_t>(s)])
+            return s;
+    return -1;
+}
+
+// What a sector holds, in words, for the ledger's messages.
+std::string describe(const Sector &data, uint32_t nVendorId)
+{
+    if (std::all_of(data.begin(), data.end(), [](uint8_t b) { return b == 0; }))
+        return "zeros";
+    const int nStep = handshakeStep(data);
+    if (nStep >= 0)
+        return "handshake block of step " + std::to_string(nStep);
+    const Sector plain = scrambled(data);
+    if (getLe32(plain.data()) == nVendorId && getLe32(plain.data() + kOffCrc) == blockCrc(plain)) {
+        std::ostringstream text;
+        text << (plain[kOffStatus] == KV900_STATUS_COMMAND ? "command" : "reply") << " block (" << int(plain[kOffGroup])
+             << "," << int(plain[kOffCode]) << ") tag " << getLe32(plain.data() + kOffTag);
+        return text.str();
+    }
+    return "other data";
+}
+
+// A block that the chip would take as a command.
+bool isCommandBlock(const Sector &data, uint32_t nVendorId)
+{
+    const Sector plain = scrambled(data);
+    return getLe32(plain.data()) == nVendorId && plain[kOffStatus] == KV900_STATUS_COMMAND &&
+           getLe32(plain.data() + kOffCrc) == blockCrc(plain);
 }
 
 // Where a command's reply payload begins.
@@ -89,6 +128,7 @@ Enclosure::Enclosure(EnclosureLayout layout, std::shared_ptr<EmulatorClock> cloc
         m_volumes.push_back(std::make_unique<Volume>(volume));
     m_handshakes.resize(m_volumes.size());
     m_unlocked.resize(m_volumes.size());
+    m_commandSector.resize(m_volumes.size());
     m_lastTick = m_clock->now();
 }
 
@@ -121,14 +161,19 @@ ssize_t Enclosure::read(int nVolume, void *pBuffer, size_t nLength, uint64_t nOf
     return static_cast<ssize_t>(m_volumes[static_cast<size_t>(nVolume)]->read(pBuffer, nLength, nOffset));
 }
 
-ssize_t Enclosure::write(int nVolume, const void *pBuffer, size_t nLength, uint64_t nOffset)
+ssize_t Enclosure::write(int nVolume, const void *pBuffer, size_t nLength, uint64_t nOffset, uint64_t nSession)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     if (nVolume < 0 || nVolume >= volumeCount())
         return -EINVAL;
     Volume &volume = *m_volumes[static_cast<size_t>(nVolume)];
-    if (!m_bPlugged || volume.consumeFault(IoFault::Write))
+    const auto itSession = m_sessions.find(nSession);
+    Session *session = itSession == m_sessions.end() ? nullptr : &itSession->second;
+    if (!m_bPlugged || volume.consumeFault(IoFault::Write)) {
+        if (session)
+            session->bFaulted = true;
         return -EIO;
+    }
     tickLocked();
     if (nOffset >= volume.sizeBytes())
         return 0;
@@ -139,6 +184,7 @@ ssize_t Enclosure::write(int nVolume, const void *pBuffer, size_t nLength, uint6
         const uint64_t nPos = nOffset + nDone;
         const size_t nInSector = static_cast<size_t>(nPos % kSectorSize);
         const size_t nChunk = std::min(kSectorSize - nInSector, nLength - nDone);
+        ledgerWriteLocked(nVolume, nPos / kSectorSize, nInSector, pIn + nDone, nChunk, session);
         if (nInSector == 0 && nChunk == kSectorSize) {
             Sector data;
             std::memcpy(data.data(), pIn + nDone, kSectorSize);
@@ -157,6 +203,176 @@ ssize_t Enclosure::write(int nVolume, const void *pBuffer, size_t nLength, uint6
 Sector Enclosure::volumeSector(int nVolume, uint64_t nLba) const
 {
     return m_volumes.at(static_cast<size_t>(nVolume))->sector(nLba);
+}
+
+uint64_t Enclosure::openSession(int nVolume)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const uint64_t nSession = m_nNextSession++;
+    m_sessions[nSession] = Session{nVolume, m_nPlugGeneration, false, false, {}, {}};
+    return nSession;
+}
+
+void Enclosure::closeSession(uint64_t nSession)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const auto it = m_sessions.find(nSession);
+    if (it == m_sessions.end())
+        return;
+    const Session session = std::move(it->second);
+    m_sessions.erase(it);
+    // A device that vanished or failed under the session could not put anything back.
+    if (session.bFaulted || session.nGeneration != m_nPlugGeneration || session.nVolume >= volumeCount())
+        return;
+    const Volume &volume = *m_volumes[static_cast<size_t>(session.nVolume)];
+    for (const uint64_t nLba : session.unlocks) {
+        const Sector &before = session.before.at(nLba);
+        const Sector expected = isCommandBlock(before, m_chip.nVendorId) ? Sector{} : before;
+        const Sector now = volume.sector(nLba);
+        if (now != expected)
+            violationLocked(session.nVolume, nLba,
+                            "after the unlock there the device was closed with " + describe(now, m_chip.nVendorId) +
+                                " in the sector instead of what it held before: " +
+                                describe(expected, m_chip.nVendorId));
+    }
+}
+
+void Enclosure::violationLocked(int nVolume, uint64_t nLba, const std::string &szWhat)
+{
+    m_violations.push_back("enclosure \"" + m_szName + "\" volume " + std::to_string(nVolume) + " sector " +
+                           std::to_string(nLba) + ": " + szWhat);
+}
+
+// Which part of the owner's partition table uses the sector, or "" when it is free.
+std::string Enclosure::ownerUseLocked(int nVolume, uint64_t nLba) const
+{
+    const Volume &volume = *m_volumes[static_cast<size_t>(nVolume)];
+    if (nLba == 0)
+        return "holds the partition table";
+    const Sector mbr = volume.sector(0);
+    const auto inside = [&](uint64_t nFirst, uint64_t nCount) { return nCount > 0 && nLba >= nFirst && nLba - nFirst < nCount; };
+    if (mbr[510] == 0x55 && mbr[511] == 0xAA) {
+        bool bGpt = false;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t *entry = mbr.data() + 446 + 16 * i;
+            if (entry[4] == 0xEE)
+                bGpt = true;
+            else if (entry[4] != 0 && inside(getLe32(entry + 8), getLe32(entry + 12)))
+                return "lies in MBR partition " + std::to_string(i + 1);
+        }
+        const Sector header = volume.sector(1);
+        if (bGpt && std::memcmp(header.data(), "EFI PART", 8) == 0) {
+            if (nLba == 1)
+                return "holds the GPT header";
+            const uint64_t nEntries = getLe32(header.data() + 72) | uint64_t(getLe32(header.data() + 76)) << 32;
+            const uint32_t nCount = getLe32(header.data() + 80);
+            const uint32_t nSize = getLe32(header.data() + 84);
+            if (nSize == 0 || nSize > kSectorSize)
+                return "";
+            const uint64_t nArraySectors = (uint64_t(nCount) * nSize + kSectorSize - 1) / kSectorSize;
+            if (inside(nEntries, nArraySectors))
+                return "lies in the GPT partition-entry array";
+            for (uint32_t e = 0; e < nCount; ++e) {
+                const Sector array = volume.sector(nEntries + uint64_t(e) * nSize / kSectorSize);
+                const uint8_t *entry = array.data() + (uint64_t(e) * nSize) % kSectorSize;
+                const uint64_t nFirst = getLe32(entry + 32) | uint64_t(getLe32(entry + 36)) << 32;
+                const uint64_t nLast = getLe32(entry + 40) | uint64_t(getLe32(entry + 44)) << 32;
+                if (!std::all_of(entry, entry + 16, [](uint8_t b) { return b == 0; }) && nLast >= nFirst &&
+                    inside(nFirst, nLast - nFirst + 1))
+                    return "lies in GPT partition " + std::to_string(e + 1);
+            }
+        }
+    } else if (mbr[0] == 'E' && mbr[1] == 'R') {
+        const auto be32 = [](const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
+        const uint32_t nMapEntries = be32(volume.sector(1).data() + 4);
+        for (uint32_t i = 1; i <= nMapEntries && i < 256; ++i) {
+            const Sector entry = volume.sector(i);
+            if (entry[0] != 'P' || entry[1] != 'M')
+                break;
+            if (nLba == i)
+                return "holds an entry of the Apple partition map";
+            const std::string szType(reinterpret_cast<const char *>(entry.data() + 48), strnlen(reinterpret_cast<const char *>(entry.data() + 48), 32));
+            if (szType != "Apple_partition_map" && szType != "Apple_Free" && inside(be32(entry.data() + 8), be32(entry.data() + 12)))
+                return "lies in Apple partition " + std::to_string(i);
+        }
+    }
+    return "";
+}
+
+void Enclosure::ledgerWriteLocked(int nVolume, uint64_t nLba, size_t nInSector, const uint8_t *pData, size_t nLength,
+                                  Session *session)
+{
+    const Sector current = m_volumes[static_cast<size_t>(nVolume)]->sector(nLba);
+    if (session)
+        session->before.emplace(nLba, current);
+    Sector whole{};
+    const bool bWhole = nInSector == 0 && nLength == kSectorSize;
+    if (bWhole)
+        std::memcpy(whole.data(), pData, kSectorSize);
+    if (bWhole && handshakeStep(whole) >= 0) {
+        if (m_commandSector[static_cast<size_t>(nVolume)] != nLba) {
+            const std::string szUse = ownerUseLocked(nVolume, nLba);
+            if (!szUse.empty())
+                violationLocked(nVolume, nLba, "a handshake went to a sector that " + szUse);
+        }
+        m_commandSector[static_cast<size_t>(nVolume)] = nLba;
+        if (session)
+            session->bProtocol = true;
+        if (session && std::find(session->unlocks.begin(), session->unlocks.end(), nLba) == session->unlocks.end())
+            session->unlocks.push_back(nLba);
+        return;
+    }
+    const bool bCommand = bWhole && isCommandBlock(whole, m_chip.nVendorId);
+    if (session && bCommand)
+        session->bProtocol = true;
+    if (m_commandSector[static_cast<size_t>(nVolume)] == nLba)
+        return;
+    if (!bCommand && !(session && session->bProtocol))
+        return; // the owner's own data
+    for (size_t i = 0; i < nLength; ++i) {
+        if (current[nInSector + i] == pData[i])
+            continue;
+        const std::string szCommand = m_commandSector[static_cast<size_t>(nVolume)]
+                                          ? "the command sector is " + std::to_string(*m_commandSector[static_cast<size_t>(nVolume)])
+                                          : "no sector was unlocked";
+        violationLocked(nVolume, nLba,
+                        "a write of " + std::to_string(nLength) + " bytes at byte " + std::to_string(nInSector) +
+                            " changed byte " + std::to_string(nInSector + i) + " (" + szCommand + "); it wrote " +
+                            (bWhole ? describe(whole, m_chip.nVendorId) : std::string("part of a sector")) +
+                            " over " + describe(current, m_chip.nVendorId));
+        return;
+    }
+}
+
+std::vector<std::string> Enclosure::ledgerViolations() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_violations;
+}
+
+std::vector<std::string> Enclosure::takeLedgerViolations()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    std::vector<std::string> violations;
+    violations.swap(m_violations);
+    return violations;
+}
+
+void Enclosure::setLedgerEnforced(bool bEnforced)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_bLedgerEnforced = bEnforced;
+}
+
+Enclosure::~Enclosure()
+{
+    if (!m_bLedgerEnforced || m_violations.empty())
+        return;
+    std::fprintf(stderr, "\nThe emulated enclosure \"%s\" saw host data damaged:\n", m_szName.c_str());
+    for (const std::string &szViolation : m_violations)
+        std::fprintf(stderr, "  %s\n", szViolation.c_str());
+    std::fflush(stderr);
+    std::abort();
 }
 
 void Enclosure::writeOwnerData(int nVolume, const void *pBuffer, size_t nLength, uint64_t nOffset)
@@ -179,13 +395,7 @@ void Enclosure::writeSectorLocked(int nVolume, uint64_t nLba, const Sector &data
 bool Enclosure::handleHandshakeLocked(int nVolume, uint64_t nLba, const Sector &data)
 {
     Handshake &hs = m_handshakes[static_cast<size_t>(nVolume)];
-    int nStep = -1;
-    if (getLe32(data.data()) == KV900_HANDSHAKE_SIGNATURE) {
-        const auto &blocks = handshakeBlocks();
-        for (int s = 0; s < 4 && nStep < 0; ++s)
-            if (data == blocks[static_cast<size_t>(s)])
-                nStep = s;
-    }
+    const int nStep = handshakeStep(data);
     if (nStep < 0) {
         if (hs.nSector == nLba)
             hs.nProgress = 0;
@@ -229,6 +439,9 @@ bool Enclosure::handleCommandLocked(int nVolume, uint64_t nLba, const Sector &da
     if (getLe32(command.data() + kOffCrc) != blockCrc(command) || getLe32(command.data()) != m_chip.nVendorId ||
         command[kOffStatus] != KV900_STATUS_COMMAND)
         return false;
+    // Byte 8 is always 0, and a disk port or RAID slot stands at both 12 and 16.
+    const bool bIndexed = command[kOffGroup] * 16 + command[kOffCode] == 0x22 || command[kOffGroup] * 16 + command[kOffCode] == 0x32;
+    const bool bMalformed = command[8] != 0 || (bIndexed && command[kOffHeader] != command[kOffParams]);
 
     const uint32_t nTag = getLe32(command.data() + kOffTag);
     const uint8_t nGroup = command[kOffGroup];
@@ -249,7 +462,7 @@ bool Enclosure::handleCommandLocked(int nVolume, uint64_t nLba, const Sector &da
     record.block = command;
 
     Sector reply{};
-    if (fault == ReplyFault::ErrorStatus) {
+    if (fault == ReplyFault::ErrorStatus || bMalformed) {
         // A refused command has no effect; its retry is carried out afresh.
         putLe32(reply.data(), m_chip.nVendorId);
         putLe32(reply.data() + kOffTag, nTag);
@@ -270,7 +483,7 @@ bool Enclosure::handleCommandLocked(int nVolume, uint64_t nLba, const Sector &da
     }
     if (fault == ReplyFault::WrongTag)
         putLe32(reply.data() + kOffTag, nTag ^ 0x40000000u);
-    if (fault == ReplyFault::ErrorStatus || fault == ReplyFault::WrongTag)
+    if (fault == ReplyFault::ErrorStatus || fault == ReplyFault::WrongTag || bMalformed)
         putLe32(reply.data() + kOffCrc, blockCrc(reply));
     Sector onWire = scrambled(reply);
     if (fault == ReplyFault::Corrupt)

@@ -4,6 +4,15 @@
 // to one sector unlocks that sector of that volume; from then on a valid command block
 // written there is answered synchronously in the same sector, and everything else written
 // anywhere is kept as ordinary data. Every public member is thread-safe (one mutex).
+//
+// The enclosure also keeps a ledger of what its owner keeps on the volumes. A host write
+// that changes a byte outside the current command sector is a violation when it is a
+// handshake or command block, or when it comes through a session (an open device) that
+// talks to the chip (a session that never wrote a handshake or command block is the
+// owner's: a file system, a copy tool), as is a handshake on a sector that the owner's partition table
+// uses, and a session that unlocked the chip but closes with the command sector not
+// holding what it held before (zeros in place of a never answered command block). Data
+// the owner writes (writeOwnerData) is no violation.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,7 +78,11 @@ public:
     bool open(int nVolume);
     // Bytes moved or a negative errno (-EIO unplugged or injected, -EINVAL bad volume).
     ssize_t read(int nVolume, void *pBuffer, size_t nLength, uint64_t nOffset);
-    ssize_t write(int nVolume, const void *pBuffer, size_t nLength, uint64_t nOffset);
+    // nSession: the open device the write comes through (openSession), 0 for none.
+    ssize_t write(int nVolume, const void *pBuffer, size_t nLength, uint64_t nOffset, uint64_t nSession = 0);
+    // An open device of a volume, for the ledger; closeSession checks the command sector.
+    uint64_t openSession(int nVolume);
+    void closeSession(uint64_t nSession);
     // Raw stored bytes, without the chip and without faults.
     Sector volumeSector(int nVolume, uint64_t nLba) const;
     // Data the volume's owner keeps there (a file system, a partition table): written as
@@ -82,6 +96,17 @@ public:
     // Unplugging powers the chip down: it forgets its id, its unlock and its volatile
     // state (lights, buzzer, pending replies); disks, RAIDs and flash stay.
     void setPlugged(bool bPlugged);
+
+    // ---- Ledger ----
+    // What was written where against the owner's content, one line per violation.
+    std::vector<std::string> ledgerViolations() const;
+    // Returns the violations and forgets them (for tests that cause them on purpose).
+    std::vector<std::string> takeLedgerViolations();
+    // When enforced (the default), violations left when the enclosure goes are written to
+    // standard error and end the process, so that no test using the emulator can pass
+    // over damaged host data. The daemon reports them on its control socket instead.
+    void setLedgerEnforced(bool bEnforced);
+    ~Enclosure();
 
     // ---- Inspection ----
     // A copy of the chip state, brought up to the clock first.
@@ -145,7 +170,20 @@ private:
         Sector block{};
     };
 
+    struct Session {
+        int nVolume = 0;
+        uint64_t nGeneration = 0;
+        bool bFaulted = false;               // an I/O of it failed: it could not restore
+        bool bProtocol = false;              // it wrote a handshake or a command block
+        std::vector<uint64_t> unlocks;       // sectors it wrote handshakes to
+        std::map<uint64_t, Sector> before;   // content of each sector before its first write
+    };
+
     void writeSectorLocked(int nVolume, uint64_t nLba, const Sector &data);
+    void ledgerWriteLocked(int nVolume, uint64_t nLba, size_t nInSector, const uint8_t *pData, size_t nLength,
+                           Session *session);
+    std::string ownerUseLocked(int nVolume, uint64_t nLba) const;
+    void violationLocked(int nVolume, uint64_t nLba, const std::string &szWhat);
     bool handleHandshakeLocked(int nVolume, uint64_t nLba, const Sector &data);
     bool handleCommandLocked(int nVolume, uint64_t nLba, const Sector &data);
     // Fills the reply payload; returns the status byte (0 success).
@@ -184,6 +222,11 @@ private:
     std::map<std::pair<uint8_t, uint8_t>, uint64_t> m_commandCounts;
     EmulatorClock::Duration m_lastTick{0};
     uint64_t m_nRebuildCarry = 0; // fractions of a unit, in unit-microseconds
+    std::map<uint64_t, Session> m_sessions;
+    uint64_t m_nNextSession = 1;
+    std::vector<std::optional<uint64_t>> m_commandSector; // per volume, survives power cycles
+    std::vector<std::string> m_violations;
+    bool m_bLedgerEnforced = true;
 };
 
 } // namespace emulator

@@ -13,16 +13,20 @@ namespace {
 class EnclosureDevice : public platform::RawDevice {
 public:
     EnclosureDevice(Enclosure &enclosure, int nVolume)
-        : m_enclosure(enclosure), m_nVolume(nVolume), m_nGeneration(enclosure.plugGeneration())
+        : m_enclosure(enclosure), m_nVolume(nVolume), m_nGeneration(enclosure.plugGeneration()),
+          m_nSession(enclosure.openSession(nVolume))
     {
     }
+    ~EnclosureDevice() override { m_enclosure.closeSession(m_nSession); }
+    EnclosureDevice(const EnclosureDevice &) = delete;
+    EnclosureDevice &operator=(const EnclosureDevice &) = delete;
     ssize_t readAt(void *pBuffer, size_t nLength, uint64_t nOffset) override
     {
         return result(vanished() ? -EIO : m_enclosure.read(m_nVolume, pBuffer, nLength, nOffset));
     }
     ssize_t writeAt(const void *pBuffer, size_t nLength, uint64_t nOffset) override
     {
-        return result(vanished() ? -EIO : m_enclosure.write(m_nVolume, pBuffer, nLength, nOffset));
+        return result(vanished() ? -EIO : m_enclosure.write(m_nVolume, pBuffer, nLength, nOffset, m_nSession));
     }
 
 private:
@@ -38,6 +42,7 @@ private:
     Enclosure &m_enclosure;
     int m_nVolume;
     uint64_t m_nGeneration;
+    uint64_t m_nSession;
 };
 
 // An open plain disk: ordinary sectors, no chip.

@@ -686,6 +686,11 @@ private slots:
         HW_MONITOR_INFO monitor{};
         QCOMPARE(GetNotificationFlag(0, &group, &monitor), 1);
         QCOMPARE(g_LockSector[0].nSector, nSector);
+        // The stale sector got the first (1,1) and its content back; the ledger saw both.
+        const std::vector<std::string> violations = env.emu.enclosure(0).takeLedgerViolations();
+        QCOMPARE(violations.size(), size_t(2));
+        QVERIFY(violations[1].find("sector " + std::to_string(nSector + 20) + ": ") != std::string::npos);
+        QVERIFY(env.emu.volumeSector(0, 0, nSector + 20) == emulator::Sector{});
         int nHandshakes = 0;
         env.onWrite = [&](const uint8_t *data, size_t) {
             nHandshakes += _GetLe32(data) == KV900_HANDSHAKE_SIGNATURE ? 1 : 0;

@@ -98,6 +98,13 @@ std::vector<emulator::Sector> plainSectors(emulator::InProcessEmulator &emu, int
     return sectors;
 }
 
+// A sparse, all-zero disk image of nBytes.
+bool makeEmptyImage(const QString &szPath, qint64 nBytes)
+{
+    QFile image(szPath);
+    return image.open(QIODevice::WriteOnly) && image.resize(nBytes);
+}
+
 QByteArray fileBytes(const QString &szPath)
 {
     QFile file(szPath);
@@ -495,14 +502,9 @@ private slots:
         QFETCH(QString, szLayout);
         QFETCH(int, nSector);
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString szImage = dir.filePath("disk.img");
         constexpr qint64 kImageBytes = 160 * 1024 * 1024;
-        {
-            QFile image(szImage);
-            QVERIFY(image.open(QIODevice::WriteOnly));
-            QVERIFY(image.resize(kImageBytes));
-        }
+        const QString szImage = dir.filePath("disk.img");
+        QVERIFY(makeEmptyImage(szImage, kImageBytes));
         const QStringList parts = szLayout.split(':');
         const auto sfdisk = [&](const QByteArray &script) {
             return runTool("sfdisk", {"--no-reread", "--no-tell-kernel", szImage}, "label: dos\n" + script);
@@ -683,6 +685,62 @@ private slots:
         QCOMPARE(InitAllController(controllers), uint8_t(2));
         QVERIFY(emu.enclosure(0).state().raids[0].used());
         QVERIFY(emu.volumeSector(0, 1, nSector) == emulator::Sector{});
+    }
+
+    // An ext4 file system on an enclosure's volume, as its owner keeps it: discovery, a
+    // poll that finds the chip locked again, a RAID configuration and a firmware read
+    // leave every byte of the disk as it was, and the file system checks clean.
+    void fileSystemOnTheVolumeSurvives()
+    {
+        QTemporaryDir dir;
+        constexpr qint64 kBytes = 64 * 1024 * 1024;
+        const QString szImage = dir.filePath("volume.img");
+        QVERIFY(makeEmptyImage(szImage, kBytes));
+        QVERIFY(runTool("sfdisk", {"--no-reread", "--no-tell-kernel", szImage}, "label: dos\nstart=2048, type=83\n"));
+        QVERIFY(runTool("mkfs.ext4", {"-q", "-F", "-E", "offset=1048576", szImage, "61440"}));
+        const QByteArray before = fileBytes(szImage);
+        QCOMPARE(before.size(), int(kBytes));
+
+        emulator::InProcessEmulator emu(R"({ "enclosures": [{ "disks": [{ "port": 0, "capacity": 32000 },
+            { "port": 1, "capacity": 32000 }], "volumes": [{ "node": 0, "sizeMiB": 64 }] }] })");
+        const QByteArray zeros(KV900_BLOCK_SIZE, '\0');
+        for (int nAt = 0; nAt < before.size(); nAt += KV900_BLOCK_SIZE) {
+            if (before.mid(nAt, KV900_BLOCK_SIZE) != zeros)
+                emu.enclosure(0).writeOwnerData(0, before.constData() + nAt, KV900_BLOCK_SIZE, uint64_t(nAt));
+        }
+
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(1));
+        emu.enclosure(0).setPlugged(false);
+        emu.enclosure(0).setPlugged(true);
+        NOTIFICATION_GROUP group{};
+        HW_MONITOR_INFO monitor{};
+        GetNotificationFlag(0, &group, &monitor);
+        RAID_VOLUME stripe{};
+        stripe.nLevel = 0;
+        stripe.nMemberCount = 2;
+        for (int m = 0; m < 2; ++m) {
+            stripe.memberPort[m] = uint8_t(m);
+            stripe.memberSize[m] = 1000;
+            stripe.memberStart[m] = 0x100;
+        }
+        QCOMPARE(ConfigRaid(0, 1, &stripe, 0, nullptr, KV900_CONFIG_CREATE), 1);
+        FIRMWARE_INFO firmware{};
+        QCOMPARE(GetFirmwareInfo(0, &firmware), 1);
+
+        QByteArray after(kBytes, '\0');
+        for (int nAt = 0; nAt < after.size(); nAt += KV900_BLOCK_SIZE) {
+            const emulator::Sector sector = emu.volumeSector(0, 0, uint64_t(nAt / KV900_BLOCK_SIZE));
+            std::memcpy(after.data() + nAt, sector.data(), KV900_BLOCK_SIZE);
+        }
+        QVERIFY(after == before);
+        const QString szPartition = dir.filePath("partition.img");
+        {
+            QFile partition(szPartition);
+            QVERIFY(partition.open(QIODevice::WriteOnly));
+            QCOMPARE(partition.write(after.mid(1024 * 1024)), qint64(kBytes - 1024 * 1024));
+        }
+        QVERIFY(runTool("fsck.ext4", {"-n", "-f", szPartition}));
     }
 
     void imageFilesOfferedAsNodesComeBackIdentical()

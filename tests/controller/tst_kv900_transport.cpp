@@ -252,6 +252,31 @@ private slots:
         QCOMPARE(_CalCheckSum("\x01\0\0\0\x02\0\0\0\x03\0\0\0\x04\0\0\0", 16, 1), 6u);
     }
 
+    // Known answers worked out from the protocol's description (CRC-32 of IEEE 802.3,
+    // most significant bit first, seeded, each word fed from its top byte; the scrambler's
+    // key stream from the seed), so that a wrong bit in a shared constant or in the code
+    // shows here even when both ends of the wire share it.
+    void knownAnswers()
+    {
+        _CrcInit();
+        QCOMPARE(g_CrcTable[1], 0x04C11DB7u);
+        QCOMPARE(g_CrcTable[2], 0x09823B6Eu);
+        QCOMPARE(g_CrcTable[128], 0x690CE0EEu);
+        QCOMPARE(g_CrcTable[255], 0xB1F740B4u);
+        uint8_t counting[16];
+        for (int i = 0; i < 16; ++i)
+            counting[i] = static_cast<uint8_t>(i);
+        QCOMPARE(_CrcFast(counting, 4), 0x1CA20FD2u);
+        const Block zeros{};
+        QCOMPARE(_CrcFast(zeros.data(), KV900_CRC_WORDS), 0xB60E8082u);
+
+        Block keys{};
+        _Scrambling(zeros.data(), keys.data(), KV900_BLOCK_SIZE);
+        const uint32_t expected[4] = {0xC19D79A1u, 0x65E25B08u, 0x5D631648u, 0x9403D2B1u};
+        for (int w = 0; w < 4; ++w)
+            QCOMPARE(_GetLe32(keys.data() + 4 * w), expected[w]);
+    }
+
     void unreadablePartitionSectorSkipsDevice_data()
     {
         QTest::addColumn<int>("nFailingRead");

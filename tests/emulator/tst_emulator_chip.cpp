@@ -28,7 +28,35 @@ private slots:
     void cleanup()
     {
         m_dev.reset();
+        // These tests drive the chip by hand as a bare host would, leaving replies and
+        // data behind; the ledger guards the controller library, not them.
+        for (int e = 0; m_emu && e < m_emu->enclosureCount(); ++e)
+            m_emu->enclosure(e).takeLedgerViolations();
         m_emu.reset();
+    }
+
+    // A block whose byte 8 is not 0, or whose disk port or RAID slot differs between
+    // bytes 12 and 16, is refused.
+    void refusesMalformedBlocks()
+    {
+        unlock(*m_dev, kCommandSector);
+        const auto refused = [&](Sector plain) {
+            writeSector(*m_dev, kCommandSector, rescramble(plain, true));
+            return descramble(readSector(*m_dev, kCommandSector))[11] != 0;
+        };
+        const Sector disk = descramble(command(21, {2, 2, 3}));
+        QVERIFY(!refused(disk));
+        Sector byte8 = disk;
+        byte8[4] = 22;
+        byte8[8] = 1;
+        QVERIFY(refused(byte8));
+        Sector index = disk;
+        index[4] = 23;
+        index[16] = 4;
+        QVERIFY(refused(index));
+        Sector raid = descramble(command(24, {3, 2, 1}));
+        raid[12] = 2;
+        QVERIFY(refused(raid));
     }
 
     void answersUnlockedCommand()

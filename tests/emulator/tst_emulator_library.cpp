@@ -83,7 +83,7 @@ private slots:
             plainBefore.push_back(plain.sector(s));
         Sector keptLeft{};
         keptLeft.fill(0x3C);
-        QVERIFY(writeSector(*platform::openRawDevice("/emu/rdisk0"), 62, keptLeft));
+        m_emu->enclosure(0).writeOwnerData(0, keptLeft.data(), keptLeft.size(), 62 * 512);
 
         CONTROLLER ctrl[4] = {};
         QCOMPARE(discover(ctrl), uint8_t(2));

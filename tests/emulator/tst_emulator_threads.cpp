@@ -69,6 +69,10 @@ private slots:
         QCOMPARE(nGoodData.load(), 400);
         QCOMPARE(nGoodReplies.load(), 300);
         QVERIFY(chip.state().disks[3].present());
+        // The writer stands for the owner and the commander drives the chip by hand; the
+        // ledger, which guards the controller library, notes both and is told so.
+        for (const std::string &szViolation : chip.takeLedgerViolations())
+            QVERIFY(szViolation.find("sector 10") != std::string::npos || szViolation.find("sector 39:") != std::string::npos);
     }
 };
 

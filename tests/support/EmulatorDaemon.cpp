@@ -222,7 +222,15 @@ void EmulatorDaemon::stop()
                 m_process->waitForFinished(kStopTimeoutMs);
             }
         }
+        const QString szLog = log();
         m_process.reset();
+        // The emulated enclosures report host data that a test's program damaged as they
+        // go: no test may pass over that.
+        if (szLog.contains(QLatin1String("saw host data damaged"))) {
+            if (m_tempDir && isMounted())
+                forceUnmount();
+            qFatal("%s", qPrintable(szLog));
+        }
     }
     if (m_tempDir && isMounted())
         forceUnmount();
