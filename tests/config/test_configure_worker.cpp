@@ -6,7 +6,7 @@
 #include "config/ConfigureRaidThread.h"
 #include "config/RaidRequest.h"
 
-#include <QSignalSpy>
+#include <QList>
 #include <QtTest>
 
 #include <cstring>
@@ -30,6 +30,29 @@ RAID_VOLUME NewStripe()
     volume.nCapacity = 40000;
     return volume;
 }
+
+// Keeps the worker's finish signals in the test's thread. The worker emits from its own
+// thread, so a spy connected directly would append there while the test reads here.
+class FinishRecorder : public QObject {
+public:
+    struct Finish {
+        bool bSuccess;
+        int nType;
+    };
+
+    explicit FinishRecorder(ConfigureRaidThread &worker)
+    {
+        connect(&worker, &ConfigureRaidThread::UpdateFinishForBasicConfigure, this,
+                [this](bool bSuccess, unsigned char nType) { basic.append({bSuccess, nType}); },
+                Qt::QueuedConnection);
+        connect(&worker, &ConfigureRaidThread::UpdateFinishForAdvancedConfigure, this,
+                [this](bool bSuccess, unsigned char nType) { advanced.append({bSuccess, nType}); },
+                Qt::QueuedConnection);
+    }
+
+    QList<Finish> basic;
+    QList<Finish> advanced;
+};
 
 } // namespace
 
@@ -64,18 +87,17 @@ private slots:
             QCOMPARE(n, 1);
         }
         ConfigureRaidThread worker(nullptr, *bench.api);
-        QSignalSpy basic(&worker, &ConfigureRaidThread::UpdateFinishForBasicConfigure);
-        QSignalSpy advanced(&worker, &ConfigureRaidThread::UpdateFinishForAdvancedConfigure);
+        FinishRecorder recorder(worker);
         worker.doConfigure(0, volumes, uchar(n), nullptr, 0, uchar(type));
         worker.setSnapshot(snapshot, bCreate ? nullptr : listed, bCreate ? 0 : n);
         worker.start();
         QVERIFY(worker.wait(kWaitMs));
 
-        QSignalSpy &fired = type <= 2 ? basic : advanced;
-        QCOMPARE((type <= 2 ? advanced : basic).count(), 0);
-        QCOMPARE(fired.count(), 1);
-        QCOMPARE(fired.at(0).at(0).toBool(), true);
-        QCOMPARE(fired.at(0).at(1).toInt(), type);
+        const QList<FinishRecorder::Finish> &fired = type <= 2 ? recorder.basic : recorder.advanced;
+        QTRY_COMPARE_WITH_TIMEOUT(fired.size(), 1, kWaitMs);
+        QCOMPARE((type <= 2 ? recorder.advanced : recorder.basic).size(), 0);
+        QCOMPARE(fired.at(0).bSuccess, true);
+        QCOMPARE(fired.at(0).nType, type);
         QVERIFY(bench.api->IsRaidConfigure());
         QVERIFY(!bench.api->IsHandleLocked());
 
@@ -129,15 +151,15 @@ private slots:
         RAID_VOLUME volume[1] = {NewStripe()};
         worker.doConfigure(0, volume, 1, nullptr, 0, 3);
         worker.setSnapshot(bench.snapshot());
-        QSignalSpy finished(&worker, &ConfigureRaidThread::UpdateFinishForAdvancedConfigure);
+        FinishRecorder recorder(worker);
         worker.start();
         QTRY_VERIFY_WITH_TIMEOUT(ConfigureRaidThread::anyRunning(), kWaitMs);
         QVERIFY(!bench.api->IsRaidConfigure());
         QVERIFY(bench.configBlocks().empty());
         held.reset();
         QVERIFY(worker.wait(kWaitMs));
-        QCOMPARE(finished.count(), 1);
-        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.advanced.size(), 1, kWaitMs);
+        QCOMPARE(recorder.advanced.at(0).bSuccess, true);
         QVERIFY(bench.api->IsRaidConfigure());
         QVERIFY(!ConfigureRaidThread::anyRunning());
     }
@@ -161,7 +183,7 @@ private slots:
         Bench bench(configtest::kMirrorScenario);
         KV900_CONTROLLER_INFO snapshot = bench.snapshot();
         ConfigureRaidThread worker(nullptr, *bench.api);
-        QSignalSpy finished(&worker, &ConfigureRaidThread::UpdateFinishForBasicConfigure);
+        FinishRecorder recorder(worker);
         RAID_VOLUME volumes[KV900_MAX_VOLUMES] = {};
         RAID_DELETEINFO deleteInfo;
         int listed[KV900_MAX_RAIDS] = {};
@@ -199,8 +221,8 @@ private slots:
             worker.setSnapshot(snapshot, stale == 3 ? nullptr : listed, stale == 3 ? 0 : n);
         worker.start();
         QVERIFY(worker.wait(kWaitMs));
-        QCOMPARE(finished.count(), 1);
-        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.basic.size(), 1, kWaitMs);
+        QCOMPARE(recorder.basic.at(0).bSuccess, false);
         QVERIFY(bench.configBlocks().empty());
         QVERIFY(!bench.api->IsHandleLocked());
         QCOMPARE(int(bench.emu->enclosure(0).state().raids[0].nType), 1);
