@@ -31,6 +31,14 @@ RAID_VOLUME NewStripe()
     return volume;
 }
 
+// Waits for the worker to end. The running count it drops last orders all of its work
+// before what the test does next, in a way ThreadSanitizer can see (QThread::wait's own
+// lock lives in uninstrumented Qt).
+bool Finished(ConfigureRaidThread &worker)
+{
+    return worker.wait(kWaitMs) && !ConfigureRaidThread::anyRunning();
+}
+
 // Keeps the worker's finish signals in the test's thread. The worker emits from its own
 // thread, so a spy connected directly would append there while the test reads here.
 class FinishRecorder : public QObject {
@@ -91,7 +99,7 @@ private slots:
         worker.doConfigure(0, volumes, uchar(n), nullptr, 0, uchar(type));
         worker.setSnapshot(snapshot, bCreate ? nullptr : listed, bCreate ? 0 : n);
         worker.start();
-        QVERIFY(worker.wait(kWaitMs));
+        QVERIFY(Finished(worker));
 
         const QList<FinishRecorder::Finish> &fired = type <= 2 ? recorder.basic : recorder.advanced;
         QTRY_COMPARE_WITH_TIMEOUT(fired.size(), 1, kWaitMs);
@@ -130,7 +138,7 @@ private slots:
         worker.doConfigure(0, one, 1, nullptr, 0, 1);
         worker.setSnapshot(bench.snapshot());
         worker.start();
-        QVERIFY(worker.wait(kWaitMs));
+        QVERIFY(Finished(worker));
         const auto blocks = bench.configBlocks();
         QCOMPARE(int(blocks.size()), 1);
         QCOMPARE(int(BlockOp(blocks[0], 0).nCode), int(KV900_OP_CREATE_MEMBER));
@@ -157,7 +165,7 @@ private slots:
         QVERIFY(!bench.api->IsRaidConfigure());
         QVERIFY(bench.configBlocks().empty());
         held.reset();
-        QVERIFY(worker.wait(kWaitMs));
+        QVERIFY(Finished(worker));
         QTRY_COMPARE_WITH_TIMEOUT(recorder.advanced.size(), 1, kWaitMs);
         QCOMPARE(recorder.advanced.at(0).bSuccess, true);
         QVERIFY(bench.api->IsRaidConfigure());
@@ -220,7 +228,7 @@ private slots:
         if (stale != 4)
             worker.setSnapshot(snapshot, stale == 3 ? nullptr : listed, stale == 3 ? 0 : n);
         worker.start();
-        QVERIFY(worker.wait(kWaitMs));
+        QVERIFY(Finished(worker));
         QTRY_COMPARE_WITH_TIMEOUT(recorder.basic.size(), 1, kWaitMs);
         QCOMPARE(recorder.basic.at(0).bSuccess, false);
         QVERIFY(bench.configBlocks().empty());

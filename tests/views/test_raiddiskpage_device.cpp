@@ -123,8 +123,10 @@ private slots:
 
         // The monitor's kind of work goes on meanwhile.
         {
+            // The lights blink as soon as the chip has the command; the thread lets the
+            // flag go once that call has closed the device.
             DeviceAccessGuard guard;
-            QVERIFY(guard.owns());
+            QTRY_VERIFY_WITH_TIMEOUT(guard.tryTake(), kWaitMs);
             QVERIFY(g_KirsaRaidAPI.GetSpecificControllerInfo(0));
         }
         QVERIFY(peer.identifyThread().isRunning());
