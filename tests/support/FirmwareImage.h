@@ -16,7 +16,7 @@
 
 namespace emutest {
 
-struct FirmwareImageSpec {
+struct FirmwareImageFields {
     uint32_t nSize = 4096;
     uint8_t nChipVersion = 33; // the emulator's default chip version
     uint8_t nInterface = 12;   // 12 + the chip's two low capability bits (default 0)
@@ -24,18 +24,18 @@ struct FirmwareImageSpec {
     const char *szProduct = nullptr;
 };
 
-inline std::vector<uint8_t> firmwareImage(const FirmwareImageSpec &spec)
+inline std::vector<uint8_t> firmwareImage(const FirmwareImageFields &fields)
 {
-    std::vector<uint8_t> bytes(spec.nSize);
-    for (uint32_t i = 0; i < spec.nSize; ++i)
+    std::vector<uint8_t> bytes(fields.nSize);
+    for (uint32_t i = 0; i < fields.nSize; ++i)
         bytes[i] = static_cast<uint8_t>(i * 7 + 3);
-    if (spec.nSize < KV900_FW_HEADER_SIZE)
+    if (fields.nSize < KV900_FW_HEADER_SIZE)
         return bytes;
     bytes[0] = KV900_FW_VENDOR_NUMBER & 0xFF;
     bytes[1] = KV900_FW_VENDOR_NUMBER >> 8;
-    bytes[2] = spec.nChipVersion;
+    bytes[2] = fields.nChipVersion;
     bytes[3] = KV900_FW_FAMILY_BYTE;
-    bytes[4] = spec.nInterface;
+    bytes[4] = fields.nInterface;
     bytes[5] = 0;
     bytes[6] = 0;
     bytes[7] = 0x8F;
@@ -44,9 +44,9 @@ inline std::vector<uint8_t> firmwareImage(const FirmwareImageSpec &spec)
     bytes[15] = 0;
     for (int i = 0; i < 4; ++i)
         bytes[92 + size_t(i)] = static_cast<uint8_t>(KV900_VENDOR_PRODUCT_ID >> (8 * i));
-    if (spec.szProduct) {
+    if (fields.szProduct) {
         std::memset(&bytes[KV900_FW_PRODUCT_OFFSET], 0, 32);
-        std::memcpy(&bytes[KV900_FW_PRODUCT_OFFSET], spec.szProduct, std::min<size_t>(32, std::strlen(spec.szProduct)));
+        std::memcpy(&bytes[KV900_FW_PRODUCT_OFFSET], fields.szProduct, std::min<size_t>(32, std::strlen(fields.szProduct)));
     }
     return bytes;
 }
