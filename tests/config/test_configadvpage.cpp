@@ -3,6 +3,7 @@
 // passwords, refresh and selection, over controller records put into the service's
 // cache.
 #include "tests/config/AdvPageFixtures.h"
+#include "tests/config/OfferLayouts.h"
 
 #include "config/RaidRequest.h"
 
@@ -91,6 +92,8 @@ private slots:
 
     void memberPlanning_data();
     void memberPlanning();
+    void diskChoiceMatchesThePlan_data();
+    void diskChoiceMatchesThePlan();
     void planFollowsUntickingAndKeepsSizes();
     void sliderBoundsAndSizes_data();
     void sliderBoundsAndSizes();
@@ -179,6 +182,42 @@ void TestConfigAdvPage::memberPlanning()
                                                                 Qt::MatchStartsWith);
     QVERIFY(!planned.isEmpty());
     QCOMPARE(planned.last()->foreground().color(), QColor(Qt::blue));
+}
+
+// The disks offered for ticking are exactly the disks the one-click plan counts, and
+// each of them becomes a member: a disk that cannot take one is not offered.
+void TestConfigAdvPage::diskChoiceMatchesThePlan_data()
+{
+    QTest::addColumn<int>("nLayout");
+    QTest::addColumn<QList<int>>("ports");
+    QTest::newRow("three free disks") << int(offerlayout::ThreeFree) << QList<int>{0, 1, 2};
+    QTest::newRow("page 1 running to the disk's end") << int(offerlayout::Page1ToTheEnd) << QList<int>{0, 1};
+    QTest::newRow("a present member on a free disk") << int(offerlayout::NamedByAMember) << QList<int>{0, 1};
+    QTest::newRow("single-disk volume before a member area") << int(offerlayout::SingleBeforeRaid)
+                                                             << QList<int>{0, 1};
+}
+
+void TestConfigAdvPage::diskChoiceMatchesThePlan()
+{
+    QFETCH(int, nLayout);
+    QFETCH(QList<int>, ports);
+    const auto info = offerlayout::Record(nLayout);
+    UseRecord(*info);
+    Window w;
+    const ConfigurationAdvPageTestPeer &page = *w.page;
+    page.chooseLevel(KV900_LEVEL_LARGE);
+    QList<int> offered;
+    for (int port = 0; port < KV900_MAX_PORTS; ++port)
+        if (page.disk(port)->isEnabled() && !page.disk(port)->isHidden())
+            offered << port;
+    QCOMPARE(offered, ports);
+    for (int port : offered)
+        page.tick(port);
+    RAID_VOLUME plan;
+    QVERIFY(g_KirsaRaidAPI.CalculateNewBasicRaidInfo(info.get(), KV900_LEVEL_LARGE, &plan));
+    QCOMPARE(int(page.plan().nMemberCount), int(plan.nMemberCount));
+    for (int m = 0; m < plan.nMemberCount; ++m)
+        QCOMPARE(int(page.plan().memberPort[m]), int(plan.memberPort[m]));
 }
 
 // Unticking keeps the others' sizes; down to one disk the plan is empty; a second tick

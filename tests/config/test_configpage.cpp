@@ -3,6 +3,7 @@
 // passwords, and every request Apply refuses before anything is sent.
 #include "tests/config/ConfigFixtures.h"
 #include "tests/config/ConfigPagePeer.h"
+#include "tests/config/OfferLayouts.h"
 #include "tests/service/ServiceFixtures.h"
 
 #include "config/RaidRequest.h"
@@ -150,6 +151,50 @@ private slots:
         ConfigurationPageTestPeer peer(page);
         QCOMPARE(peer.shownMask(), shown);
         QCOMPARE(peer.enabledMask(), enabled);
+    }
+
+    // A level is offered exactly when the one-click plan of that level can be built, and
+    // the plan Apply would send passes the creation check: a disk that cannot take a
+    // member counts for neither.
+    void levelOfferMatchesThePlan_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("enabled");
+        QTest::addColumn<QList<int>>("ports");
+        QTest::newRow("three free disks") << int(offerlayout::ThreeFree) << 0x3F << QList<int>{0, 1, 2};
+        QTest::newRow("page 1 running to the disk's end") << int(offerlayout::Page1ToTheEnd) << 0x07
+                                                          << QList<int>{0, 1};
+        QTest::newRow("a present member on a free disk") << int(offerlayout::NamedByAMember) << 0x07
+                                                         << QList<int>{0, 1};
+        QTest::newRow("single-disk volume before a member area") << int(offerlayout::SingleBeforeRaid) << 0x07
+                                                                 << QList<int>{0, 1};
+    }
+
+    void levelOfferMatchesThePlan()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, enabled);
+        QFETCH(QList<int>, ports);
+        const auto info = offerlayout::Record(layout);
+        Publish(*info);
+        ConfigurationPage page(&Background(), 0);
+        ConfigurationPageTestPeer peer(page);
+        QCOMPARE(peer.enabledMask() & 0x7F, enabled);
+        for (int level = 0; level < 7; ++level) {
+            RAID_VOLUME plan;
+            const bool bPlanned = g_KirsaRaidAPI.CalculateNewBasicRaidInfo(info.get(), level, &plan);
+            QVERIFY2(peer.radio(level)->isEnabled() == bPlanned, qPrintable(QStringLiteral("level %1").arg(level)));
+            if (!bPlanned)
+                continue;
+            peer.radio(level)->setChecked(true);
+            QCOMPARE(raidrequest::CheckCreateRequest(g_KirsaRaidAPI, *info, peer.plan()), QString());
+        }
+        // LARGE takes every disk counted free.
+        peer.radio(KV900_LEVEL_LARGE)->setChecked(true);
+        QList<int> members;
+        for (int m = 0; m < peer.plan().nMemberCount; ++m)
+            members << peer.plan().memberPort[m];
+        QCOMPARE(members, ports);
     }
 
     // Two free disks of 100 GB and 200 GB under RAID 0: both members get 3199 units; the
