@@ -7,6 +7,8 @@
 
 #include "config/RaidRequest.h"
 
+#include <QScrollBar>
+
 #include <random>
 
 using advtest::AllLevels;
@@ -103,6 +105,7 @@ private slots:
     void deletionPasswords();
     void passwordBoxStaysCheckedForProtectedRaids();
     void hatchesAreTheAreasTheRequestRecords();
+    void tableScrollsToTheLastMarkedAndThePlannedRow();
     void deletionWithoutDisksOrWithTooManyIsRefused_data();
     void deletionWithoutDisksOrWithTooManyIsRefused();
     void refreshClearsTheBusyFlagOnlyWithData();
@@ -532,6 +535,43 @@ void TestConfigAdvPage::hatchesAreTheAreasTheRequestRecords()
     page.raid(1)->setChecked(true);
     QVERIFY(hatched(2 * 5 + 1) && hatched(2 * 5 + 2) && hatched(3 * 5 + 1));
     QVERIFY(!hatched(4 * 5 + 1));
+}
+
+// RAIDs in slots 0, 1 and 3, slots 0 and 3 ticked: the table, a row high, ends scrolled
+// to the last marked row; a planned RAID's row below them is scrolled to as well.
+void TestConfigAdvPage::tableScrollsToTheLastMarkedAndThePlannedRow()
+{
+    auto info = AllLevels();
+    const uchar raidSlots[3] = {0, 1, 3};
+    for (uchar k = 0; k < 3; ++k) {
+        fixture::Raid(*info, raidSlots[k], KV900_RAID_TYPE_RAID, 2);
+        advtest::SetText(info->ctrlRecord.raidPort[raidSlots[k]].szName, 41, k == 0 ? "A" : k == 1 ? "B" : "C");
+        fixture::MemberArea(*info, uchar(k), 3200, 0, raidSlots[k], 0, 0, 1000);
+        fixture::MemberArea(*info, uchar(k + 1), 3200, 1, raidSlots[k], 1, 1000, 1000);
+    }
+    UseRecord(*info);
+    QPixmap background(609, 391);
+    ConfigurationAdvPage adv(&background, 0);
+    adv.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&adv));
+    const ConfigurationAdvPageTestPeer page(adv);
+    page.deleteRadio()->setChecked(true);
+    page.raid(0)->setChecked(true);
+    page.raid(3)->setChecked(true);
+    QTableWidget *table = page.table();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("C"));
+    QCOMPARE(table->item(2, 0)->foreground().color(), QColor(Qt::red));
+    QTRY_VERIFY(table->viewport()->rect().contains(table->visualItemRect(table->item(2, 0))));
+    QVERIFY(table->verticalScrollBar()->value() > 0);
+
+    // The planned RAID's row, below the three, is scrolled to as well.
+    page.createRadio()->setChecked(true);
+    page.chooseLevel(KV900_LEVEL_RAID0);
+    page.tick(0);
+    page.tick(3);
+    QCOMPARE(table->rowCount(), 4);
+    QTRY_VERIFY(table->viewport()->rect().contains(table->visualItemRect(table->item(3, 1))));
 }
 
 // A ticked RAID with no disk to record, or one whose records name six disks, is refused
