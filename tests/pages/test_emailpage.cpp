@@ -4,9 +4,9 @@
 #include "pages/EmailPage.h"
 #include "pages/MailPassword.h"
 #include "pages/MailSettingsFile.h"
-#include "shell/EventReaction.h"
+#include "app/EventReaction.h"
 #include "tests/pages/PageFixtures.h"
-#include "tests/shell/test_events_mail.h"
+#include "tests/app/test_events_mail.h"
 #include "tests/support/MailServer.h"
 
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 // One controller or sensor event made visible: the message window, the event log line
 // and, when the user asked for it, the mail.
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 
-#include "shell/EventReaction.h"
+#include "app/EventReaction.h"
 #include "shell/MessageWindow.h"
-#include "shell/ProgressMessage.h"
+#include "app/ProgressMessage.h"
 
 #include "service/Smtp.h"
 #include "shell/UserPrompt.h"

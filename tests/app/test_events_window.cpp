@@ -3,12 +3,12 @@
 // the test alone hands it batches: message windows, their place, log lines, mail to a
 // real SMTP server on 127.0.0.1, controller-change notices, and the progress verdicts.
 #include "service/KirsaRaidAPI.h"
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 #include "shell/MessageWindow.h"
-#include "shell/ProgressMessage.h"
+#include "app/ProgressMessage.h"
 #include "shell/SkinButton.h"
 #include "shell/UserPrompt.h"
-#include "tests/shell/test_events_mail.h"
+#include "tests/app/test_events_mail.h"
 
 #include <QDir>
 #include <QFile>
