@@ -3,6 +3,7 @@
 #include "pages/MailPassword.h"
 #include "pages/MailSettingsFile.h"
 #include "service/KirsaRaidAPI.h"
+#include "service/RegularFile.h"
 #include "shell/SkinButton.h"
 #include "shell/UserPrompt.h"
 
@@ -275,10 +276,10 @@ void EmailPage::InitSettings(bool bApply)
 
 bool EmailPage::loadSettingsFromFile(const QString &szPath)
 {
-    QFile file(szPath);
+    QFile file;
     // The size is checked before anything is read, so a huge file never fills the memory.
     QByteArray bytes;
-    const bool bRead = file.open(QIODevice::ReadOnly) && file.size() <= kMaxSettingsBytes
+    const bool bRead = regularfile::open(file, szPath, QIODevice::ReadOnly) && file.size() <= kMaxSettingsBytes
                        && (bytes = file.read(kMaxSettingsBytes + 1)).size() <= kMaxSettingsBytes
                        && !bytes.contains('\0');
     if (!bRead) {
@@ -315,8 +316,9 @@ bool EmailPage::_writeSettings(const QString &szPath, QString &szWhy)
     const QByteArray content = FormatMailSettings(serverNameEdit->text(), serverPortEdit->text(), senderEdit->text(),
                                                   recipientsEdit->text(), userNameEdit->text(), szStored, _rows());
     // Written beside the target and renamed over it when whole, readable by the user only.
+    // A FIFO, a device or a folder of that name is left alone.
     QSaveFile file(szPath);
-    const bool bWritten = file.open(QIODevice::WriteOnly)
+    const bool bWritten = regularfile::isReplaceable(szPath) && file.open(QIODevice::WriteOnly)
                           && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
                           && file.write(content) == content.size() && file.commit();
     if (!bWritten) {
