@@ -195,6 +195,11 @@ void EmailPage::_warn(const QString &szText)
     userprompt::show(this, {QMessageBox::Warning, _title(), szText, QMessageBox::Ok});
 }
 
+QString EmailPage::_because(const QString &szWhy)
+{
+    return szWhy.isEmpty() ? QString() : QStringLiteral("\n\n") + szWhy;
+}
+
 void EmailPage::_inform(const QString &szText)
 {
     userprompt::show(this, {QMessageBox::Information, _title(), szText, QMessageBox::Ok});
@@ -297,9 +302,11 @@ bool EmailPage::loadSettingsFromFile(const QString &szPath)
             edit->setText(*value);
     if (settings.szStoredPassword) {
         QString szPassword;
-        if (!mailpassword::Reveal(*settings.szStoredPassword, szPassword))
-            _warn(tr("The stored password could not be read here (it was saved by another installation or "
-                     "is damaged). Please enter the password again."));
+        QString szWhy;
+        if (!mailpassword::Reveal(*settings.szStoredPassword, szPassword, &szWhy))
+            _warn(szWhy.isEmpty() ? tr("The stored password could not be read here (it was saved by another "
+                                       "installation or is damaged). Please enter the password again.")
+                                  : tr("The stored password could not be read: %1").arg(szWhy));
         passwordEdit->setText(szPassword);
     }
     if (settings.rows)
@@ -311,8 +318,11 @@ bool EmailPage::loadSettingsFromFile(const QString &szPath)
 bool EmailPage::_writeSettings(const QString &szPath, QString &szWhy)
 {
     QString szStored;
-    if (!passwordEdit->text().isEmpty() && !mailpassword::Protect(passwordEdit->text(), szStored, &szWhy))
+    // Without its key the password is not written at all, never in the clear.
+    if (!passwordEdit->text().isEmpty() && !mailpassword::Protect(passwordEdit->text(), szStored, &szWhy)) {
+        szWhy = tr("The mail password cannot be protected: %1").arg(szWhy);
         return false;
+    }
     const QByteArray content = FormatMailSettings(serverNameEdit->text(), serverPortEdit->text(), senderEdit->text(),
                                                   recipientsEdit->text(), userNameEdit->text(), szStored, _rows());
     // Written beside the target and renamed over it when whole, readable by the user only.
@@ -321,10 +331,8 @@ bool EmailPage::_writeSettings(const QString &szPath, QString &szWhy)
     const bool bWritten = regularfile::isReplaceable(szPath) && file.open(QIODevice::WriteOnly)
                           && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
                           && file.write(content) == content.size() && file.commit();
-    if (!bWritten) {
-        szWhy = file.errorString();
+    if (!bWritten)
         file.cancelWriting();
-    }
     return bWritten;
 }
 
@@ -333,7 +341,7 @@ bool EmailPage::saveSettingsToFile(const QString &szPath)
     QString szWhy;
     if (_writeSettings(szPath, szWhy))
         return true;
-    _warn(tr("Fail to write the profile!"));
+    _warn(tr("Fail to write the profile!") + _because(szWhy));
     return false;
 }
 
@@ -450,6 +458,6 @@ void EmailPage::slotApplyMailSetting()
         _inform(tr("Apply the email notification and event settings successfully."));
         return;
     }
-    _warn(tr("Fail to write the profile!") + QStringLiteral("\n\n")
+    _warn(tr("Fail to write the profile!") + _because(szWhy) + QStringLiteral("\n\n")
           + tr("The settings are in force until the program ends, but they could not be saved."));
 }

@@ -6,6 +6,7 @@
 #include "pages/EmailPage.h"
 #include "pages/EventLogPage.h"
 #include "pages/FirmwareImageFile.h"
+#include "pages/MailPassword.h"
 #include "service/BackupSettings.h"
 #include "service/SingleInstance.h"
 #include "tests/pages/EventLogPageTestPeer.h"
@@ -104,6 +105,8 @@ private:
 struct Ground {
     pagetest::AppDir dir;
     pagetest::Prompts prompts;
+    Ground() { mailpassword::setKeyFile(dir.path(QStringLiteral("mail.key"))); }
+    ~Ground() { mailpassword::setKeyFile(QString()); }
 
     // The one box shown, with its text.
     void expectBox(const QString &szText)
@@ -196,6 +199,14 @@ const QList<Reader> &Readers()
         {"backup settings store", "BackupInfo.kirsa",
          [](Ground &, const QString &szPath) {
              QVERIFY(!backupsettings::store(szPath, 7, QStringLiteral("/bin/true"), QString()));
+         }},
+        {"mail key", "mail.key",
+         [](Ground &, const QString &szPath) {
+             mailpassword::setKeyFile(szPath);
+             QString szStored;
+             QVERIFY(!mailpassword::Protect(QStringLiteral("secret"), szStored));
+             QString szPassword;
+             QVERIFY(!mailpassword::Reveal(QStringLiteral("!") + QString(80, QLatin1Char('A')), szPassword));
          }},
         {"firmware image", "KV900.bin",
          [](Ground &, const QString &szPath) {
