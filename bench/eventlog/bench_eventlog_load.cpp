@@ -8,7 +8,7 @@
 //   bench_eventlog_load [lines]
 #include "pages/EventLogPage.h"
 #include "service/KirsaRaidAPI.h"
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
