@@ -116,7 +116,7 @@ struct Ground {
         QTRY_COMPARE(prompts.boxes.size(), 1);
         QCOMPARE(prompts.boxes.first().szText, szText);
     }
-    // A page with one row read from a plain log file.
+    // A plain log file of one line.
     void writeLog() { QVERIFY(dir.write(QStringLiteral("KirsaRaidEvent.log"), "Disk;2026/12/14 10:00:00;0;3;;;0;77;0\n")); }
 };
 
