@@ -70,9 +70,10 @@ private:
     QString m_szNode;
 };
 
-// Runs in the namespaces as root: only the rules of $1 are in udev's rule folders and its
-// state lives on a private /run; the daemon ($2) handles one "add" of /sys/class/block/$3,
-// then the script says whether udev watches the disk and whether it carries "uaccess".
+// Runs in the namespaces as root: only the rules of $1 are in udev's rule folders, and its
+// state and the device nodes and links it makes live on a private /run and /dev; the
+// daemon ($2) handles one "add" of /sys/class/block/$3, then the script says whether udev
+// watches the disk and whether it carries "uaccess".
 const char *const kSandboxScript = R"(set -eu
 for dir in /etc/udev/rules.d /usr/local/lib/udev/rules.d /usr/lib/udev/rules.d; do
   [ ! -d "$dir" ] || mount -t tmpfs tmpfs "$dir"
@@ -80,9 +81,13 @@ done
 mount -t tmpfs tmpfs /run
 mkdir -p /run/udev/rules.d
 cp "$1"/*.rules /run/udev/rules.d/
+devno=$(cat "/sys/class/block/$3/dev")
+mount -t tmpfs tmpfs /dev
+mknod /dev/null c 1 3
+mknod "/dev/$3" b "${devno%:*}" "${devno#*:}"
 "$2" --daemon
 udevadm trigger --settle --action=add "/sys/class/block/$3"
-id=b$(cat "/sys/class/block/$3/dev")
+id=b$devno
 if [ -L "/run/udev/watch/$id" ]; then echo "watch: yes"; else echo "watch: no"; fi
 if [ -e "/run/udev/tags/uaccess/$id" ]; then echo "uaccess: yes"; else echo "uaccess: no"; fi
 udevadm control --exit
