@@ -4,44 +4,23 @@
 // KIRSA_RAW_DEVICE_PATTERN as the program does; scripts/screenshots runs it against the
 // emulated enclosures.
 #include "tests/app/test_mainwindow_peer.h"
+#include "tests/support/ShotHelpers.h"
 
 #include "controller/kv900_protocol.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QPainter>
-#include <QThread>
-
-#include <cstdio>
 
 int qInitResources_KirsaRaidMgr();
 
 namespace {
-
-bool saveShot(KirsaRaidMgrDlg &window, const QString &szFile)
-{
-    QCoreApplication::processEvents();
-    const QPixmap shot = window.grab();
-    QImage image(shot.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    if (!window.mask().isEmpty())
-        painter.setClipRegion(window.mask());
-    painter.drawPixmap(0, 0, shot);
-    painter.end();
-    return image.save(szFile);
-}
 
 // Lets queued work (the first sensor read, the animations' first frames) arrive.
 void settle(KirsaRaidMgrDlgTestPeer &peer)
 {
     QElapsedTimer timer;
     timer.start();
-    while ((peer.worker().pendingCount() != 0 || timer.elapsed() < 300) && timer.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
+    shots::Settle([&] { return peer.worker().pendingCount() == 0 && timer.elapsed() >= 300; });
     QCoreApplication::processEvents();
 }
 
@@ -52,12 +31,11 @@ int main(int argc, char *argv[])
     qInitResources_KirsaRaidMgr();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RaidWarden"));
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const QString szOut = shots::OutputFolder(argc, argv);
+    if (szOut.isEmpty())
         return 2;
-    }
-    const QString szOut = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(szOut);
+    QTranslator translator;
+    shots::InstallLanguage(translator);
 
     g_KirsaRaidAPI.SetCurrentAPPath(QCoreApplication::applicationDirPath());
     g_KirsaRaidAPI.InitVendorID(KV900_VENDOR_PRODUCT_ID);
@@ -70,11 +48,11 @@ int main(int argc, char *argv[])
     window.setVisible(true);
     KirsaRaidMgrDlgTestPeer peer(window);
     settle(peer);
-    if (!saveShot(window, szOut + QStringLiteral("/mainwindow-basic.png")))
+    if (!shots::SaveShaped(window, szOut + QStringLiteral("/mainwindow-basic.png")))
         return 1;
     peer.advancedModeButton()->click();
     settle(peer);
-    if (!saveShot(window, szOut + QStringLiteral("/mainwindow-advanced.png")))
+    if (!shots::SaveShaped(window, szOut + QStringLiteral("/mainwindow-advanced.png")))
         return 1;
     return 0;
 }
