@@ -1,15 +1,19 @@
 // Writes pictures of the real main window for review, in basic and in advanced mode,
 // cut to the window's shape: mainwindow-basic.png and mainwindow-advanced.png in the
-// folder given as the first argument. It discovers the enclosures behind
-// KIRSA_RAW_DEVICE_PATTERN as the program does; scripts/screenshots runs it against the
-// emulated enclosures.
+// folder given as the first argument, and the message windows of a degraded and a broken
+// RAID (message-event-degraded.png, message-event-broken.png). It discovers the
+// enclosures behind KIRSA_RAW_DEVICE_PATTERN as the program does; scripts/screenshots runs
+// it against the emulated enclosures.
 #include "tests/app/test_mainwindow_peer.h"
 #include "tests/support/ShotHelpers.h"
 
 #include "controller/kv900_protocol.h"
+#include "shell/MessageWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+
+#include <tuple>
 
 int qInitResources_KirsaRaidMgr();
 
@@ -54,5 +58,24 @@ int main(int argc, char *argv[])
     settle(peer);
     if (!shots::SaveShaped(window, szOut + QStringLiteral("/mainwindow-advanced.png")))
         return 1;
+
+    // Message windows of two events with the names that real enclosures give.
+    for (const auto &[nCode, nType, szName] : {std::tuple{EV_MEMBER_OUT_DEGRADED, 1, "degraded"},
+                                                std::tuple{EV_MEMBER_OUT_BROKEN, 2, "broken"}}) {
+        EVENTLOG_DATA record;
+        record.nCode = nCode;
+        record.nEventType = uint8_t(nType);
+        record.strController = QStringLiteral("1263927552");
+        record.nDisk = 2;
+        record.strDisk = QStringLiteral("KIRSA KD2000 SATA (KD2A0003)");
+        record.strRaid = QStringLiteral("Archive (4B56-0001)");
+        QString szTranslated;
+        QString szEnglish;
+        g_KirsaRaidAPI.TranslateEventMessage(&record, szTranslated, szEnglish);
+        MessageWindow message(szTranslated, nType, nullptr, false);
+        message.show();
+        if (!shots::SaveShaped(message, szOut + QStringLiteral("/message-event-%1.png").arg(QLatin1String(szName))))
+            return 1;
+    }
     return 0;
 }

@@ -8,6 +8,9 @@
 #include "config/ConfigurationAdvPage.h"
 #include "config/ConfigurationPage.h"
 #include "controller/kv900_protocol.h"
+#include "pages/EmailPage.h"
+#include "pages/EventLogPage.h"
+#include "pages/FirmwarePage.h"
 #include "shell/DiskChart.h"
 #include "shell/MessageWindow.h"
 #include "tests/service/ServiceFixtures.h"
@@ -22,6 +25,7 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTextCursor>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTranslator>
 #include <QtTest>
@@ -241,6 +245,29 @@ private slots:
         const int nRoom = edit->contentsRect().width() - margins.left() - margins.right() - 4;
         const int nNeeded = QFontMetrics(edit->font()).horizontalAdvance(edit->text());
         QVERIFY2(nNeeded <= nRoom, qPrintable(QStringLiteral("%1 of %2 pixels").arg(nNeeded).arg(nRoom)));
+    }
+
+    // The buttons of the other pages, each page in an empty application folder.
+    void pageButtons()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        g_KirsaRaidAPI.SetCurrentAPPath(dir.path());
+        EmailPage email(&m_background);
+        EventLogPage log(&m_background);
+        FirmwarePage firmware(&m_background, 0);
+        int nButtons = 0;
+        for (QWidget *page : std::initializer_list<QWidget *>{&email, &log, &firmware}) {
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page));
+            for (QPushButton *button : page->findChildren<QPushButton *>()) {
+                if (button->isVisibleTo(page) && !button->text().isEmpty()) {
+                    CheckButton(button);
+                    ++nButtons;
+                }
+            }
+        }
+        QVERIFY(nButtons >= 8);
     }
 
     // Each event text with names as long as real ones shows what happened.
