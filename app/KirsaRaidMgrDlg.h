@@ -88,6 +88,9 @@ public:
 
     void setupFiles();
     void setVisible(bool visible) override;
+    // Hidden to the tray or minimised: either way the user does not see the window, and
+    // the tray brings it back.
+    bool isHiddenFromUser() const { return !isVisible() || isMinimized(); }
 
     // True while a firmware update or a RAID configuration runs: quitting then would
     // destroy a working thread or leave the controller half-configured.
@@ -97,6 +100,8 @@ public:
 
     // Tray, buzzer, About and rebuild status (KirsaRaidMgrDlg_Tray.cpp).
     void createTrayIconAndActions();
+    // Open while the window is hidden from the user, close while it is seen.
+    void updateTrayEntries();
     void playMovie(bool bCenter, bool bStart);
     void UpdateRebuildingProgress(bool bShow);
 
@@ -249,4 +254,5 @@ private:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 };
