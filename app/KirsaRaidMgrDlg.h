@@ -9,6 +9,7 @@
 // KirsaRaidMgrDlg_Messages.cpp (event message windows, log and mail).
 #pragma once
 
+#include "app/MessageWindowCascade.h"
 #include "config/RaidDeleteInfo.h"
 #include "service/KirsaRaidAPI.h"
 #include "service/NotificationThread.h"
@@ -247,6 +248,7 @@ private:
     bool bFirmwareUpdating = false; // the firmware page said an update runs
     bool bQuitDeferred = false;
     bool bMailWarningOpen = false;
+    MessageWindowCascade messageWindows;
     QTimer *quitCheckTimer = nullptr;
     // Ends the event loop; tests watch it instead.
     std::function<void()> quitApplication;
