@@ -728,6 +728,14 @@ Do you want to replace it?</translation>
         <source>The settings are in force until the program ends, but they could not be saved.</source>
         <translation>The settings are in force until the program ends, but they could not be saved.</translation>
     </message>
+    <message>
+        <source>The test mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>The test mail was sent, but the SMTP server refused these recipient(s):
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -1223,6 +1231,10 @@ Please restart it yourself.</translation>
         <translation>Unexpected reply from SMTP server:
 
 </translation>
+    </message>
+    <message>
+        <source>The SMTP server refused the recipient(s): %1</source>
+        <translation>The SMTP server refused the recipient(s): %1</translation>
     </message>
 </context>
 <context>

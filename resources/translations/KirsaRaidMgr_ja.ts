@@ -728,6 +728,14 @@ Do you want to replace it?</source>
         <source>The settings are in force until the program ends, but they could not be saved.</source>
         <translation>設定はプログラムの終了まで有効ですが、保存できませんでした。</translation>
     </message>
+    <message>
+        <source>The test mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>テストメールは送信されましたが、SMTP サーバーは次の宛先を拒否しました:
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -1223,6 +1231,10 @@ Please restart it yourself.</source>
         <translation>SMTP サーバーから予期しない応答がありました:
 
 </translation>
+    </message>
+    <message>
+        <source>The SMTP server refused the recipient(s): %1</source>
+        <translation>SMTP サーバーは次の宛先を拒否しました: %1</translation>
     </message>
 </context>
 <context>

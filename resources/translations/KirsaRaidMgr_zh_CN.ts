@@ -728,6 +728,14 @@ Do you want to replace it?</source>
         <source>The settings are in force until the program ends, but they could not be saved.</source>
         <translation>这些设置在程序结束前有效,但无法保存。</translation>
     </message>
+    <message>
+        <source>The test mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>测试邮件已发送，但 SMTP 服务器拒绝了以下收件人：
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -1223,6 +1231,10 @@ Please restart it yourself.</source>
         <translation>SMTP 服务器返回了意外的应答：
 
 </translation>
+    </message>
+    <message>
+        <source>The SMTP server refused the recipient(s): %1</source>
+        <translation>SMTP 服务器拒绝了以下收件人：%1</translation>
     </message>
 </context>
 <context>

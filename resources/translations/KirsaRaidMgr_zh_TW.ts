@@ -728,6 +728,14 @@ Do you want to replace it?</source>
         <source>The settings are in force until the program ends, but they could not be saved.</source>
         <translation>這些設定在程式結束前有效,但無法儲存。</translation>
     </message>
+    <message>
+        <source>The test mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>測試郵件已傳送，但 SMTP 伺服器拒絕了以下收件者：
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -1223,6 +1231,10 @@ Please restart it yourself.</source>
         <translation>SMTP 伺服器傳回非預期的回應：
 
 </translation>
+    </message>
+    <message>
+        <source>The SMTP server refused the recipient(s): %1</source>
+        <translation>SMTP 伺服器拒絕了以下收件者：%1</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include "tests/app/test_events_mail.h"
 #include "tests/support/MailServer.h"
 
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSslConfiguration>
@@ -495,6 +496,47 @@ private slots:
         // Nothing was applied or saved.
         QCOMPARE(g_KirsaRaidAPI.mailInfo.strServer, QString());
         QVERIFY(!QFile::exists(ground.dir.path(kSettings)));
+    }
+
+    // A recipient refused with 550 is named with the server's reply, and a message refused
+    // after DATA is reported as not sent: neither is reported as sent.
+    void testMailRefused_data()
+    {
+        QTest::addColumn<bool>("bRefuseMessage");
+        QTest::addColumn<QString>("szText");
+        QTest::addColumn<int>("nDelivered");
+        QTest::newRow("one recipient refused")
+            << false
+            << "The test mail was sent, but the SMTP server refused these recipient(s):\n\n"
+               "bad@example.net (550 5.1.1 <bad@example.net>: Recipient address rejected)"
+            << 1;
+        QTest::newRow("message refused") << true
+                                         << "The test mail could not be sent:\n\nUnexpected reply from SMTP "
+                                            "server:\n\n554 5.7.1 Message refused"
+                                         << 0;
+    }
+    void testMailRefused()
+    {
+        QFETCH(bool, bRefuseMessage);
+        QFETCH(QString, szText);
+        QFETCH(int, nDelivered);
+        mailtest::MailServer server;
+        server.szRefusedRecipients = {QStringLiteral("bad@example.net")};
+        server.bRefuseMessage = bRefuseMessage;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        Ground ground;
+        EmailPage page(nullptr);
+        EmailPageTestPeer peer(page);
+        peer.fill({QStringLiteral("127.0.0.1"), QString::number(server.nPort), kFields.at(2),
+                   QStringLiteral("good@example.net;bad@example.net")});
+        page.slotSendMailTest();
+        QTRY_COMPARE_WITH_TIMEOUT(ground.prompts.boxes.size(), 1, 30000);
+        QCOMPARE(ground.prompts.boxes.first().icon, QMessageBox::Warning);
+        QCOMPARE(ground.prompts.boxes.first().szText, szText);
+        QCOMPARE(server.deliveredCount(), nDelivered);
+        if (nDelivered)
+            QCOMPARE(server.envelope(1).value(QLatin1String("rcpt_tos")).toArray(),
+                     QJsonArray{QStringLiteral("good@example.net")});
     }
 
     // Against a closed port the page says so, with the reason; an outcome that arrives
