@@ -115,21 +115,28 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "churn: %s\n", qPrintable(szReply));
         nMostOpen = std::max(nMostOpen, OpenMessageWindows(*window));
     });
-    QTimer report;
-    report.setInterval(kReportEverySeconds * 1000);
-    QObject::connect(&report, &QTimer::timeout, [&] {
+    long nEndKiB = nStartKiB;
+    const auto reportNow = [&] {
         const int nOpen = OpenMessageWindows(*window);
         nMostOpen = std::max(nMostOpen, nOpen);
-        std::printf("%5llds %10.1f %14d %14d\n", static_cast<long long>(clock.elapsed() / 1000),
-                    MiB(emutest::StatusKiB("VmRSS:")), nOpen, LoggedEvents(szLog));
+        nEndKiB = emutest::StatusKiB("VmRSS:");
+        std::printf("%5llds %10.1f %14d %14d\n", static_cast<long long>((clock.elapsed() + 500) / 1000), MiB(nEndKiB),
+                    nOpen, LoggedEvents(szLog));
         std::fflush(stdout);
-    });
+    };
+    QTimer report;
+    report.setInterval(kReportEverySeconds * 1000);
+    QObject::connect(&report, &QTimer::timeout, reportNow);
     churn.start();
     report.start();
-    QTimer::singleShot(nSeconds * 1000, &app, &QCoreApplication::quit);
+    // The last figures are taken before quitting, which closes every window.
+    QTimer::singleShot(nSeconds * 1000 + 500, &app, [&] {
+        report.stop();
+        reportNow();
+        QCoreApplication::quit();
+    });
     QCoreApplication::exec();
 
-    const long nEndKiB = emutest::StatusKiB("VmRSS:");
     std::printf("After %d s of churn (a change every %d s): %d events logged, at most %d message windows open, "
                 "resident memory %.1f MiB -> %.1f MiB (%+.1f MiB), peak %.1f MiB, %d message boxes answered\n",
                 nSeconds, nStepSeconds, LoggedEvents(szLog), nMostOpen, MiB(nStartKiB), MiB(nEndKiB),
