@@ -736,6 +736,14 @@ Do you want to replace it?</source>
 
 %1</translation>
     </message>
+    <message>
+        <source>The stored password could not be read: %1</source>
+        <translation>無法讀取儲存的密碼：%1</translation>
+    </message>
+    <message>
+        <source>The mail password cannot be protected: %1</source>
+        <translation>無法保護郵件密碼：%1</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -1024,6 +1032,37 @@ Please quit when it has finished.</source>
         <translation>無法傳送通知郵件:
 
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>MailPassword</name>
+    <message>
+        <source>the encryption library did not start</source>
+        <translation>加密程式庫未能啟動</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>無法建立資料夾 %1</translation>
+    </message>
+    <message>
+        <source>cannot write the key file %1</source>
+        <translation>無法寫入金鑰檔案 %1</translation>
+    </message>
+    <message>
+        <source>cannot read the key file %1: %2</source>
+        <translation>無法讀取金鑰檔案 %1：%2</translation>
+    </message>
+    <message>
+        <source>the key file %1 belongs to another user, so it is not used; remove it to have a new key made</source>
+        <translation>金鑰檔案 %1 屬於其他使用者，因此不予使用；刪除它即可產生新的金鑰</translation>
+    </message>
+    <message>
+        <source>cannot make the key file %1 private: %2</source>
+        <translation>無法將金鑰檔案 %1 設為僅本人可用：%2</translation>
+    </message>
+    <message>
+        <source>the key file %1 is damaged</source>
+        <translation>金鑰檔案 %1 已損壞</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,9 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 int qInitResources_KirsaRaidMgr();
 
 struct EmailPageTestPeer {
@@ -59,6 +62,8 @@ struct EmailPageTestPeer {
 namespace {
 
 const QString kSettings = QStringLiteral("MailInfo.kirsa");
+// Owner of a key file that is not the user's ("nobody" on Debian).
+constexpr uid_t kOtherUser = 65534;
 const QStringList kFields{QStringLiteral(" smtp.example.net"), QStringLiteral("25"), QStringLiteral("raid@example.net "),
                           QStringLiteral("ops@example.net;boss@example.net"), QStringLiteral("mailer"),
                           QStringLiteral("s\u00e9cret pass")};
@@ -309,6 +314,63 @@ private slots:
         mailpassword::setKeyFile(ground.dir.path(QStringLiteral("bad.key")));
         QVERIFY(!mailpassword::Protect(QStringLiteral("x"), szOther));
         QCOMPARE(ground.dir.read(QStringLiteral("bad.key")), QByteArray("short"));
+    }
+
+    // A key file that others may read is made private before it is used; one that belongs
+    // to another user is never used: the password is then neither written (in any form)
+    // nor read, and the page says why.
+    void keyFileOwnership_data()
+    {
+        QTest::addColumn<int>("nMode");
+        QTest::addColumn<bool>("bForeign");
+        QTest::newRow("own, readable by others") << 0644 << false;
+        QTest::newRow("own, private") << 0600 << false;
+        QTest::newRow("another user's") << 0644 << true;
+    }
+    void keyFileOwnership()
+    {
+        QFETCH(int, nMode);
+        QFETCH(bool, bForeign);
+        if (bForeign && ::geteuid() != 0)
+            QSKIP("giving the key file to another user needs root");
+        Ground ground;
+        QString szStored;
+        QVERIFY(mailpassword::Protect(QStringLiteral("hidden"), szStored));
+        const QByteArray key = QFile::encodeName(mailpassword::keyFile());
+        QCOMPARE(::chmod(key.constData(), mode_t(nMode)), 0);
+        const uid_t nOwner = bForeign ? kOtherUser : ::geteuid();
+        QCOMPARE(::chown(key.constData(), nOwner, gid_t(-1)), 0);
+        QVERIFY(ground.dir.write(kSettings, "SMTPServerName=s\nMailPwd=" + szStored.toLatin1() + "\n"));
+
+        EmailPage page(nullptr);
+        EmailPageTestPeer peer(page);
+        QCOMPARE(peer.password()->text(), bForeign ? QString() : QStringLiteral("hidden"));
+        peer.fill(kFields);
+        page.slotApplyMailSetting();
+        QTRY_VERIFY(!ground.prompts.boxes.isEmpty());
+        struct stat info {};
+        QCOMPARE(::stat(key.constData(), &info), 0);
+        QCOMPARE(info.st_uid, nOwner);
+        if (!bForeign) {
+            QCOMPARE(info.st_mode & 0777, 0600u);
+            QCOMPARE(ground.prompts.boxes.size(), 1);
+            QCOMPARE(ground.prompts.boxes.first().icon, QMessageBox::Information);
+            EmailPage reloaded(nullptr);
+            QCOMPARE(EmailPageTestPeer(reloaded).password()->text(), kFields.at(5));
+            return;
+        }
+        // The stored password was not read, and the new one was not written.
+        QTRY_COMPARE(ground.prompts.boxes.size(), 2);
+        QCOMPARE(info.st_mode & 0777, mode_t(nMode));
+        QVERIFY2(ground.prompts.boxes.at(0).szText.startsWith(QStringLiteral("The stored password could not be read: "))
+                     && ground.prompts.boxes.at(0).szText.contains(QStringLiteral("belongs to another user")),
+                 qPrintable(ground.prompts.boxes.at(0).szText));
+        QVERIFY2(ground.prompts.boxes.at(1).szText.startsWith(
+                     QStringLiteral("Fail to write the profile!\n\nThe mail password cannot be protected: "))
+                     && ground.prompts.boxes.at(1).szText.contains(QStringLiteral("belongs to another user")),
+                 qPrintable(ground.prompts.boxes.at(1).szText));
+        QCOMPARE(ground.dir.read(kSettings), "SMTPServerName=s\nMailPwd=" + szStored.toLatin1() + "\n");
+        QCOMPARE(g_KirsaRaidAPI.mailInfo.strPassword, kFields.at(5));
     }
 
     // An older plain value is read, and the next save writes the encrypted form.
