@@ -14,7 +14,7 @@
 // QT_QPA_PLATFORM says otherwise.
 #include "pages/EventLogPage.h"
 #include "service/KirsaRaidAPI.h"
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -10,7 +10,7 @@
 
 #include "controller/kv900_protocol.h"
 #include "emulator/InProcessEmulator.h"
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 #include "tests/support/EmulatorDaemon.h"
 #include "tests/support/ServiceDiscovery.h"
 #include "views/ItemKey.h"

@@ -6,7 +6,7 @@
 #include "tests/config/ConfigPagePeer.h"
 #include "tests/config/ConfigScenarios.h"
 #include "tests/support/ServiceDiscovery.h"
-#include "tests/shell/test_mainwindow_peer.h"
+#include "tests/app/test_mainwindow_peer.h"
 
 #include "config/RaidRequest.h"
 #include "controller/kv900_protocol.h"

@@ -4,7 +4,7 @@
 // discovers the enclosures behind KIRSA_RAW_DEVICE_PATTERN as the program does;
 // scripts/screenshots runs it against emulator/scenarios/basic-config.json.
 #include "tests/config/ConfigPagePeer.h"
-#include "tests/shell/test_mainwindow_peer.h"
+#include "tests/app/test_mainwindow_peer.h"
 
 #include "controller/kv900_protocol.h"
 

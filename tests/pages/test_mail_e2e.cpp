@@ -4,10 +4,10 @@
 // code-28 line beside the event's line, in the log file and on the event log page.
 #include "pages/EventLogPage.h"
 #include "service/KirsaRaidAPI.h"
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 #include "tests/pages/EventLogPageTestPeer.h"
 #include "tests/pages/PageFixtures.h"
-#include "tests/shell/test_events_mail.h"
+#include "tests/app/test_events_mail.h"
 #include "tests/support/EmulatorDaemon.h"
 #include "tests/support/ServiceDiscovery.h"
 

@@ -4,7 +4,7 @@
 // its item; a sensor change refreshes the open hardware-monitor pop-up.
 #include "tests/views/RaidDiskPagePeer.h"
 
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 #include "shell/UserPrompt.h"
 #include "tests/support/EmulatorDaemon.h"
 #include "tests/support/ServiceDiscovery.h"

@@ -2,7 +2,7 @@
 // their verdicts, the messages a batch produces and their order, the rebuild reactions,
 // indexes from the chip that point outside the tables, sensor faults, and the record that
 // one shown event becomes.
-#include "shell/EventReaction.h"
+#include "app/EventReaction.h"
 
 #include <QTest>
 

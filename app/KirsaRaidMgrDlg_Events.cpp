@@ -1,9 +1,9 @@
 // The main window's reaction to the state monitor: controller event batches and
 // controller-change notices, and the sensor fault bits of one controller.
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 
-#include "shell/EventReaction.h"
-#include "shell/ProgressMessage.h"
+#include "app/EventReaction.h"
+#include "app/ProgressMessage.h"
 #include "shell/SkinButton.h"
 
 #include <cstring>

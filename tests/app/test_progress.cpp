@@ -3,7 +3,7 @@
 // question (answered by a stand-in logind on a private bus), at most one box per run, a
 // fresh count per run, placement, and that the window never goes while its thread runs.
 #include "platform/system/System.h"
-#include "shell/ProgressMessage.h"
+#include "app/ProgressMessage.h"
 #include "shell/UserPrompt.h"
 #include "tests/support/FakeLogind.h"
 

@@ -2,9 +2,9 @@
 // controllers, installs the translation and fonts, and runs the main window.
 #include "controller/kv900_protocol.h"
 #include "service/KirsaRaidAPI.h"
-#include "shell/KirsaRaidMgrDlg.h"
-#include "shell/Startup.h"
-#include "shell/StartupTrace.h"
+#include "app/KirsaRaidMgrDlg.h"
+#include "app/Startup.h"
+#include "app/StartupTrace.h"
 
 #include <QApplication>
 #include <QFile>

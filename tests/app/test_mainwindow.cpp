@@ -2,7 +2,7 @@
 // layout, the tab and mode bookkeeping, the lock during a firmware update, the hand-over
 // of configuration requests, the rebuild status text, quitting while a job runs, and
 // dragging the window.
-#include "tests/shell/test_mainwindow_peer.h"
+#include "tests/app/test_mainwindow_peer.h"
 
 #include "shell/AboutWindow.h"
 #include "shell/UserPrompt.h"

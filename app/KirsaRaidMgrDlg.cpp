@@ -1,6 +1,6 @@
 // The main window's construction, skin, modes and tabs, the page wiring, the firmware
 // lock, the hand-over of configuration requests, quitting and destruction.
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 #include "shell/WindowSkin.h"
 
 #include "config/ConfigurationAdvPage.h"
@@ -9,8 +9,8 @@
 #include "pages/EventLogPage.h"
 #include "pages/FirmwarePage.h"
 #include "shell/AboutWindow.h"
-#include "shell/ProgressMessage.h"
-#include "shell/StartupTrace.h"
+#include "app/ProgressMessage.h"
+#include "app/StartupTrace.h"
 #include "shell/ShapedButton.h"
 #include "shell/SkinButton.h"
 #include "shell/UserPrompt.h"

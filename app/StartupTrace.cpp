@@ -1,4 +1,4 @@
-#include "shell/StartupTrace.h"
+#include "app/StartupTrace.h"
 
 #include <QEvent>
 #include <QTimer>

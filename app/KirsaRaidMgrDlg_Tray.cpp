@@ -1,6 +1,6 @@
 // The main window's tray icon and menu, the buzzer button, the About window, the
 // animations under the page area and the rebuild status text.
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 
 #include "shell/AboutWindow.h"
 #include "shell/SkinButton.h"

@@ -1,7 +1,7 @@
 // The GUI thread's device requests: the worker that waits for the device-access flag in
 // its own thread, and the main window's buzzer button against the FUSE-served emulated
 // enclosure while another party holds the flag.
-#include "tests/shell/test_mainwindow_peer.h"
+#include "tests/app/test_mainwindow_peer.h"
 
 #include "controller/kv900_protocol.h"
 #include "shell/UserPrompt.h"

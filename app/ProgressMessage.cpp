@@ -1,4 +1,4 @@
-#include "shell/ProgressMessage.h"
+#include "app/ProgressMessage.h"
 #include "shell/WindowSkin.h"
 
 #include "platform/system/System.h"

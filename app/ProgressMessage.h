@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/system/System.h"
-#include "shell/ProgressMessageTimerThread.h"
+#include "app/ProgressMessageTimerThread.h"
 #include "shell/WindowDragger.h"
 
 #include <QDialog>

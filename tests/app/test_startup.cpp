@@ -1,7 +1,7 @@
 // Start-up: the translation catalogue chosen for a locale, the hidden start, the font
 // substitutions, and the real program as a process: a second instance ends with 1, and
 // the program run against the emulated enclosure quits in order on SIGTERM and SIGINT.
-#include "shell/Startup.h"
+#include "app/Startup.h"
 #include "tests/support/EmulatorDaemon.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // folder given as the first argument. It discovers the enclosures behind
 // KIRSA_RAW_DEVICE_PATTERN as the program does; scripts/screenshots runs it against the
 // emulated enclosures.
-#include "tests/shell/test_mainwindow_peer.h"
+#include "tests/app/test_mainwindow_peer.h"
 
 #include "controller/kv900_protocol.h"
 

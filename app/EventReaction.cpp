@@ -1,4 +1,4 @@
-#include "shell/EventReaction.h"
+#include "app/EventReaction.h"
 
 #include "service/KirsaRaidAPI.h"
 

@@ -2,7 +2,7 @@
 // through FUSE: the other tabs and the mode button are locked while it runs, quitting is
 // refused, and everything is free again once the result has been answered.
 #include "tests/pages/FirmwarePageTestPeer.h"
-#include "tests/shell/test_mainwindow_peer.h"
+#include "tests/app/test_mainwindow_peer.h"
 
 #include "controller/kv900_protocol.h"
 #include "shell/UserPrompt.h"

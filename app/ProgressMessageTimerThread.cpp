@@ -1,4 +1,4 @@
-#include "shell/ProgressMessageTimerThread.h"
+#include "app/ProgressMessageTimerThread.h"
 
 ProgressMessageTimerThread::ProgressMessageTimerThread(QObject *parent)
     : QThread(parent)

@@ -4,10 +4,10 @@
 // message window, one line in "KirsaRaidEvent.log" and, with its mail flag set, one
 // delivered mail.
 #include "service/KirsaRaidAPI.h"
-#include "shell/KirsaRaidMgrDlg.h"
+#include "app/KirsaRaidMgrDlg.h"
 #include "shell/MessageWindow.h"
 #include "shell/UserPrompt.h"
-#include "tests/shell/test_events_mail.h"
+#include "tests/app/test_events_mail.h"
 #include "tests/support/EmulatorDaemon.h"
 #include "tests/support/ServiceDiscovery.h"
 
