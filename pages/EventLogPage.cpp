@@ -19,7 +19,7 @@ namespace {
 constexpr const char *kApiContext = "CKirsaRaidAPI";
 // Reading per step before the window gets its turn again; showing what was read takes a
 // few milliseconds more.
-constexpr qint64 kStepBudgetMs = 20;
+constexpr qint64 kStepBudgetMs = 12;
 constexpr qint64 kReadChunk = 64 * 1024;
 // Read by the constructor whatever the time it takes: some two thousand lines.
 constexpr qint64 kFirstPieceBytes = 4 * kReadChunk;
@@ -196,12 +196,12 @@ void EventLogPage::_showLines()
             _fitColumns();
     }
     if (!logFile.isOpen()) {
+        // Events that waited for the file's rows follow them now; one fit serves both.
+        if (bAppendWaiting)
+            _takeQueued();
+        bAppendWaiting = false;
         if (logModel->rowCount() > 0)
             _fitColumns();
-        if (bAppendWaiting) {
-            bAppendWaiting = false;
-            _appendQueued();
-        }
     }
     logTable->sizeShownRows();
 }
@@ -220,21 +220,22 @@ void EventLogPage::AppendEventInfo()
         bAppendWaiting = true;
         return;
     }
-    _appendQueued();
+    if (_takeQueued())
+        _fitColumns();
 }
 
-void EventLogPage::_appendQueued()
+bool EventLogPage::_takeQueued()
 {
     QList<EVENTLOG_DATA> &queue = g_KirsaRaidAPI.eventLogList;
     if (queue.isEmpty())
-        return;
+        return false;
     logModel->appendEvents(queue);
     queue.clear();
-    _fitColumns();
     if (!clearButton->isEnabled()) {
         saveButton->setEnabled(true);
         clearButton->setEnabled(true);
     }
+    return true;
 }
 
 void EventLogPage::_fitColumns()

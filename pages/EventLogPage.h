@@ -49,7 +49,8 @@ private:
     void _readChunk();
     void _takeLine(QByteArrayView line);
     void _showLines();
-    void _appendQueued();
+    // Moves the service's queue into the table; true when that added rows.
+    bool _takeQueued();
     void _stopLoading();
     void _fitColumns();
     void _clear();
