@@ -2,6 +2,7 @@
 // lines (UTF-8 and older Latin-1 files, damaged files), numbering, the queue, the column
 // fit, export and clearing.
 #include "pages/EventLogFile.h"
+#include "pages/EventLogLines.h"
 #include "pages/EventLogPage.h"
 #include "pages/EventLogTable.h"
 #include "tests/pages/EventLogPageTestPeer.h"
@@ -105,6 +106,27 @@ private slots:
         QTEST(int(parsed.record.nDisk), "port");
         QTEST(parsed.record.strController, "controller");
         QTEST(int(parsed.record.nController), "index");
+    }
+
+    // Lines kept in blocks read back as they were put in, across the ends of blocks and
+    // for a line longer than a block.
+    void linesKeepTheirBytes()
+    {
+        EventLogLines lines;
+        QList<QByteArray> expected;
+        for (int n = 0; n < 30000; ++n) {
+            QByteArray line = QByteArray::number(n) + ':' + QByteArray(n % 97, char('a' + n % 26));
+            if (n == 12345)
+                line = QByteArray(1536 * 1024, 'L');
+            expected.append(line);
+            lines.append(line);
+        }
+        QCOMPARE(lines.size(), expected.size());
+        for (qsizetype n = 0; n < lines.size(); ++n)
+            QCOMPARE(lines.at(n), expected.at(n));
+        QCOMPARE(lines.at(lines.size()), QByteArray());
+        lines.clear();
+        QCOMPARE(lines.size(), 0);
     }
 
     void noLogFile()
