@@ -1,10 +1,14 @@
 #include "app/Startup.h"
 
+#include "shell/WindowFonts.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTranslator>
 
 #include <cerrno>
 #include <csignal>
@@ -26,6 +30,14 @@ QString cataloguePath(const QString &szLocaleName, const std::function<bool(cons
     if (exists && exists(szPath))
         return szPath;
     return QStringLiteral(":/translations/KirsaRaidMgr_en.qm");
+}
+
+void installTranslation(QTranslator &translator, const QString &szLocaleName)
+{
+    // A catalogue that does not load leaves the texts in English.
+    (void)translator.load(cataloguePath(szLocaleName, [](const QString &szPath) { return QFile::exists(szPath); }));
+    QCoreApplication::installTranslator(&translator);
+    installFonts(catalogueSuffix(szLocaleName));
 }
 
 bool startsHidden(const QStringList &arguments, bool bTrayAvailable)
@@ -56,6 +68,12 @@ void installFontSubstitutions(const QString &szCatalogueSuffix)
         QFont::removeSubstitutions(szFamily);
         QFont::insertSubstitutions(szFamily, fontSubstitutes(szFamily, szCatalogueSuffix));
     }
+}
+
+void installFonts(const QString &szCatalogueSuffix)
+{
+    installFontSubstitutions(szCatalogueSuffix);
+    QApplication::setFont(windowfonts::application());
 }
 
 QStringList brandingFileNames()

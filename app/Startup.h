@@ -8,6 +8,7 @@
 #include <functional>
 
 class QObject;
+class QTranslator;
 
 namespace startup {
 
@@ -19,14 +20,21 @@ QString catalogueSuffix(const QString &szLocaleName);
 // says it is there, otherwise the English catalogue.
 QString cataloguePath(const QString &szLocaleName, const std::function<bool(const QString &)> &exists);
 
+// Loads the catalogue for the locale into translator, installs it and the fonts for its
+// language: what the program and the tests that measure its texts both do.
+void installTranslation(QTranslator &translator, const QString &szLocaleName);
+
 // Whether the window starts hidden: the first argument left after the application took
 // its own options is "min" in any case, and a tray exists to bring the window back.
 bool startsHidden(const QStringList &arguments, bool bTrayAvailable);
 
-// Maps the window fonts to fonts this system has: Verdana to DejaVu Sans, Arial to
-// Liberation Sans, and CJK text to Noto CJK, preferring the faces of the catalogue's
-// language (suffix as catalogueSuffix gives it).
+// Maps the window fonts to fonts this system has: Verdana to DejaVu Sans (whose condensed
+// face serves the narrow boxes), Arial to Liberation Sans, and CJK text to Noto CJK,
+// preferring the faces of the catalogue's language (suffix as catalogueSuffix gives it).
 void installFontSubstitutions(const QString &szCatalogueSuffix);
+// The substitutions, and the layouts' font for every widget that sets none, so that the
+// boxes hold the same text whatever font the desktop prefers.
+void installFonts(const QString &szCatalogueSuffix);
 // The substitutes installFontSubstitutions gives a family, in order.
 QStringList fontSubstitutes(const QString &szFamily, const QString &szCatalogueSuffix);
 

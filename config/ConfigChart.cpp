@@ -342,6 +342,12 @@ int ShowExistingChart(CKirsaRaidAPI &api, DiskChart *const tiles[kTiles], const 
 
 // ---- RAID table ----------------------------------------------------------------------------
 
+void TightenBoxLayout(QBoxLayout *layout)
+{
+    layout->setContentsMargins(3, 2, 3, 2);
+    layout->setSpacing(2);
+}
+
 void SetUpTable(QTableWidget *table)
 {
     table->setColumnCount(5);

@@ -7,6 +7,7 @@
 #include "service/KirsaRaidAPI.h"
 #include "shell/DiskChart.h"
 
+#include <QBoxLayout>
 #include <QBrush>
 #include <QString>
 
@@ -104,6 +105,12 @@ uint32_t FreePages(CKirsaRaidAPI &api, const KV900_CONTROLLER_INFO &info, uchar 
 // Returns the number of rows drawn.
 int ShowExistingChart(CKirsaRaidAPI &api, DiskChart *const tiles[kTiles], const Geometry &g,
                       const KV900_CONTROLLER_INFO &info, const uchar hatch[KV900_MAX_PORTS]);
+
+// ---- Group boxes ---------------------------------------------------------------------------
+
+// Narrow margins and spacing for a group box's column of radios or check boxes, so that
+// the fixed box holds each of them at its full height.
+void TightenBoxLayout(QBoxLayout *layout);
 
 // ---- RAID table --------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "config/RaidRequest.h"
 #include "shell/DiskChart.h"
 #include "shell/UserPrompt.h"
+#include "shell/WindowFonts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -86,10 +87,7 @@ void ConfigurationPage::build()
     titleLabel->setGeometry(35, 8, 300, 24);
     titleLabel->show();
 
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(12);
-    font.setWeight(QFont::Bold);
-    font.setItalic(false);
+    const QFont font = windowfonts::verdana(12, true);
     controllerLabel = new QLabel(this);
     controllerLabel->setStyleSheet(
         QStringLiteral("border: 2px solid black;border-radius: 4px;padding: 2px;color: black;"));
@@ -103,6 +101,7 @@ void ConfigurationPage::build()
 
     auto *levelBox = new QGroupBox(ApiText(st_szCommonText, 17), this);
     auto *levelLayout = new QVBoxLayout;
+    TightenBoxLayout(levelLayout);
     InitRaidType(levelLayout);
     levelBox->setLayout(levelLayout);
     levelBox->setAlignment(Qt::AlignHCenter);
@@ -177,6 +176,7 @@ void ConfigurationPage::InitChart()
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 5; ++c) {
             auto *tile = new DiskChart(QColor(206, 222, 220), this);
+            tile->setFont(windowfonts::chartTile());
             tile->setGeometry(kColumnLeft[c], 130 + 45 * r, kColumnWidth[c], 40);
             tile->hide();
             diskChart[5 * r + c] = tile;

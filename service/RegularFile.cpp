@@ -72,6 +72,15 @@ bool open(QFile &file, const QString &szPath, QIODevice::OpenMode mode, QString 
     return true;
 }
 
+QByteArray readAll(const QString &szPath, qint64 nMaxBytes)
+{
+    QFile file;
+    if (!open(file, szPath, QIODevice::ReadOnly) || file.size() > nMaxBytes)
+        return QByteArray();
+    const QByteArray content = file.read(nMaxBytes + 1);
+    return content.size() <= nMaxBytes && file.error() == QFileDevice::NoError ? content : QByteArray();
+}
+
 bool isReplaceable(const QString &szPath)
 {
     const QByteArray path = QFile::encodeName(szPath);

@@ -21,6 +21,10 @@ int openDescriptor(const QString &szPath, int nFlags, unsigned int nMode = 0666,
 // closed.
 bool open(QFile &file, const QString &szPath, QIODevice::OpenMode mode, QString *pszWhy = nullptr);
 
+// The whole content of a regular file of at most nMaxBytes; empty when szPath is missing,
+// anything else, larger or unreadable.
+QByteArray readAll(const QString &szPath, qint64 nMaxBytes);
+
 // True when szPath is missing or a regular file: a target that a writer may replace
 // (QSaveFile renames over it). A FIFO, a device or a folder is never replaced.
 bool isReplaceable(const QString &szPath);

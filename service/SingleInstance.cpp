@@ -95,6 +95,10 @@ LockOutcome acquireInstanceLock(const QString &szLockFile)
 {
     if (st_instanceLock && st_szInstanceLockFile == szLockFile)
         return LockOutcome::Taken;
+    // A lock held by another process is read to see whether it is stale: a FIFO or a device
+    // in its place would hold the start for good, so that is no lock at all.
+    if (!regularfile::isReplaceable(szLockFile))
+        return LockOutcome::Unavailable;
     auto lock = std::make_unique<QLockFile>(szLockFile);
     // Never stale by age: only a lock whose owner process is gone is taken over.
     lock->setStaleLockTime(0);

@@ -2,11 +2,13 @@
 #include "shell/WindowSkin.h"
 
 #include "shell/SkinButton.h"
+#include "shell/WindowFonts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -50,14 +52,11 @@ MessageWindow::MessageWindow(const QString &szText, int nType, QWidget *parent, 
     m_textEdit->setReadOnly(true);
     m_textEdit->setStyleSheet(QStringLiteral("background-color: transparent"));
     m_textEdit->setAlignment(Qt::AlignLeft);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    font.setItalic(false);
-    m_textEdit->setCurrentFont(font);
+    m_textEdit->setCurrentFont(windowfonts::condensed(12, true));
     m_textEdit->setTextColor(textColor(nKind));
     m_textEdit->setPlainText(m_szText);
     m_textEdit->setGeometry(60, 113, bannerSize.width() - 16, 85);
+    showTextEnd();
     m_textEdit->show();
 
     const QSize buttonSize = m_images[kButtonNormal]->size();
@@ -73,6 +72,19 @@ MessageWindow::MessageWindow(const QString &szText, int nType, QWidget *parent, 
 }
 
 MessageWindow::~MessageWindow() = default;
+
+void MessageWindow::showTextEnd()
+{
+    // An event text ends with what happened ("... is in DEGRADED state."): when the whole
+    // text is taller than the box, the box shows its end and the tool tip all of it.
+    m_textEdit->ensurePolished();
+    const int nFrame = m_textEdit->frameWidth();
+    m_textEdit->document()->setTextWidth(m_textEdit->width() - 2 * nFrame);
+    if (m_textEdit->document()->size().height() <= m_textEdit->height() - 2 * nFrame)
+        return;
+    m_textEdit->setToolTip(m_szText);
+    m_textEdit->moveCursor(QTextCursor::End);
+}
 
 void MessageWindow::setupFiles()
 {

@@ -41,6 +41,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showTextEnd();
     QString m_szText;
     int m_nType = Information;
     QLabel *m_titleLabel = nullptr;

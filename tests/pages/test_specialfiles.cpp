@@ -3,6 +3,7 @@
 // node under its file's name: each returns promptly with its own failure and leaves the
 // thing as it was. Nobody opens the FIFO's other end, so an open that waits would wait for
 // good; a watchdog then opens it, so that the test fails instead of hanging.
+#include "app/Branding.h"
 #include "pages/EmailPage.h"
 #include "pages/EventLogPage.h"
 #include "pages/FirmwareImageFile.h"
@@ -12,6 +13,7 @@
 #include "tests/pages/EventLogPageTestPeer.h"
 #include "tests/pages/PageFixtures.h"
 
+#include <QMovie>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -114,7 +116,7 @@ struct Ground {
         QTRY_COMPARE(prompts.boxes.size(), 1);
         QCOMPARE(prompts.boxes.first().szText, szText);
     }
-    // A page with one row read from a plain log file.
+    // A plain log file of one line.
     void writeLog() { QVERIFY(dir.write(QStringLiteral("KirsaRaidEvent.log"), "Disk;2026/12/14 10:00:00;0;3;;;0;77;0\n")); }
 };
 
@@ -191,6 +193,10 @@ const QList<Reader> &Readers()
          [](Ground &, const QString &szPath) {
              QVERIFY(!singleinstance::writeHeartbeat(szPath, QDateTime::currentDateTime()));
          }},
+        {"instance lock", "Cfg.kirsa.lock",
+         [](Ground &, const QString &szPath) {
+             QCOMPARE(singleinstance::acquireInstanceLock(szPath), singleinstance::LockOutcome::Unavailable);
+         }},
         {"backup settings read", "BackupInfo.kirsa",
          [](Ground &, const QString &szPath) {
              QString szProgram, szArgument;
@@ -207,6 +213,14 @@ const QList<Reader> &Readers()
              QVERIFY(!mailpassword::Protect(QStringLiteral("secret"), szStored));
              QString szPassword;
              QVERIFY(!mailpassword::Reveal(QStringLiteral("!") + QString(80, QLatin1Char('A')), szPassword));
+         }},
+        {"branding picture", "RaidAPTitle.bmp",
+         [](Ground &, const QString &) { QVERIFY(branding::pixmap(QStringLiteral("RaidAPTitle.bmp")).isNull()); }},
+        {"branding animation", "center.gif",
+         [](Ground &, const QString &) {
+             QMovie movie;
+             branding::setMovie(&movie, QStringLiteral("center.gif"));
+             QVERIFY(!movie.isValid());
          }},
         {"firmware image", "KV900.bin",
          [](Ground &, const QString &szPath) {
@@ -232,6 +246,24 @@ private slots:
         qInitResources_KirsaRaidMgr();
         // A writer set free by the watchdog writes into a FIFO that nobody reads.
         std::signal(SIGPIPE, SIG_IGN);
+    }
+
+    // The branding files themselves, as shipped, are read.
+    void brandingIsRead()
+    {
+        Ground ground;
+        const QString szShipped = qEnvironmentVariable("RAIDWARDEN_SOURCE_DIR") + QStringLiteral("/resources/branding/");
+        for (const QString &szName : {QStringLiteral("RaidAPTitle.bmp"), QStringLiteral("center.gif")})
+            QVERIFY(QFile::copy(szShipped + szName, ground.dir.path(szName)));
+        QCOMPARE(branding::pixmap(QStringLiteral("RaidAPTitle.bmp")).size(), QSize(264, 48));
+        QMovie movie;
+        branding::setMovie(&movie, QStringLiteral("center.gif"));
+        QVERIFY(movie.isValid());
+        QVERIFY(movie.jumpToFrame(0));
+        QCOMPARE(movie.currentPixmap().size(), QSize(164, 48));
+        // A second animation takes the place of the first.
+        branding::setMovie(&movie, QStringLiteral("missing.gif"));
+        QVERIFY(!movie.isValid());
     }
 
     void readerRefuses_data()
