@@ -400,9 +400,7 @@ void ConfigurationPage::UpdateRaidTableInfo(bool bExisting, unsigned char nContr
     if (g_KirsaRaidAPI.CalculateNewBasicRaidInfo(&info, nRaidLevel, &newRaidVolume)) {
         AddPlannedRow(g_KirsaRaidAPI, raidTable, newRaidVolume, RowStyle{});
         FitColumns(raidTable, nTableWidth);
-        // The scroll range follows the new rows only after a layout pass.
-        raidTable->doItemsLayout();
-        raidTable->scrollToItem(raidTable->item(raidTable->rowCount() - 1, 0), QAbstractItemView::EnsureVisible);
+        ScrollToCell(raidTable, raidTable->rowCount() - 1, 0);
     } else if (nRows > 0) {
         FitColumns(raidTable, 399);
     }
@@ -419,7 +417,8 @@ void ConfigurationPage::ShowChart(bool bExisting, unsigned char nControllerIndex
     if (nDisks == 0)
         return;
     if (bExisting) {
-        // The hatches show exactly the areas that Apply's deletion request names.
+        // The hatches show the areas that Apply's deletion request names, and the spares
+        // whose RAID is gone.
         uchar hatch[KV900_MAX_PORTS] = {};
         if (bDeleteAll) {
             KV900_AVAIL_RAID_INFO raids;
@@ -432,6 +431,7 @@ void ConfigurationPage::ShowChart(bool bExisting, unsigned char nControllerIndex
             const int n = raidrequest::BuildDeleteRequest(info.ctrlRecord, raidSlots, nRaids, volumes, &deleteInfo,
                                                           nullptr, nullptr);
             raidrequest::DeletedAreas(volumes, n, hatch);
+            AddOrphanSpares(g_KirsaRaidAPI, info, hatch);
         }
         ShowExistingChart(g_KirsaRaidAPI, diskChart, kBasicGeometry, info, hatch);
         return;

@@ -94,4 +94,21 @@ inline void MemberArea(KV900_CONTROLLER_INFO &info, uchar nPort, uint32_t nCapac
     }
 }
 
+// Puts a spare area on page nPage of disk nPort that names the RAID it stands by.
+inline void SpareArea(KV900_CONTROLLER_INFO &info, uchar nPort, uint32_t nCapacity, uchar nPage, uint32_t nStart,
+                      uint32_t nSize, const char *szRaidName = "", const char *szRaidSerial = "")
+{
+    SATA_PORT &disk = info.ctrlRecord.sataPort[nPort];
+    disk.nState = KV900_DISK_RAID_PAGES;
+    disk.nCapacity = nCapacity;
+    (nPage == 0 ? disk.nPage0Type : disk.nPage1Type) = KV900_PAGE_SPARE;
+    (nPage == 0 ? disk.nPage0Raid : disk.nPage1Raid) = 5;
+    (nPage == 0 ? disk.nPage0Start : disk.nPage1Start) = nStart;
+    (nPage == 0 ? disk.nPage0Size : disk.nPage1Size) = nSize;
+    char *szName = nPage == 0 ? disk.szPage0RaidName : disk.szPage1RaidName;
+    char *szSerial = nPage == 0 ? disk.szPage0RaidSerial : disk.szPage1RaidSerial;
+    std::strncpy(szName, szRaidName, sizeof(disk.szPage0RaidName) - 1);
+    std::strncpy(szSerial, szRaidSerial, sizeof(disk.szPage0RaidSerial) - 1);
+}
+
 } // namespace fixture
