@@ -353,13 +353,15 @@ int ShowExistingChart(CKirsaRaidAPI &api, DiskChart *const tiles[kTiles], const 
     return nDisks;
 }
 
-// ---- RAID table ----------------------------------------------------------------------------
+// ---- Group boxes ---------------------------------------------------------------------------
 
 void TightenBoxLayout(QBoxLayout *layout)
 {
     layout->setContentsMargins(3, 2, 3, 2);
     layout->setSpacing(2);
 }
+
+// ---- RAID table ----------------------------------------------------------------------------
 
 void SetUpTable(QTableWidget *table)
 {

@@ -52,11 +52,8 @@ MessageWindow::MessageWindow(const QString &szText, int nType, QWidget *parent, 
     m_textEdit->setReadOnly(true);
     m_textEdit->setStyleSheet(QStringLiteral("background-color: transparent"));
     m_textEdit->setAlignment(Qt::AlignLeft);
-    m_textEdit->setCurrentFont(windowfonts::condensed(12, true));
-    m_textEdit->setTextColor(textColor(nKind));
-    m_textEdit->setPlainText(m_szText);
     m_textEdit->setGeometry(60, 113, bannerSize.width() - 16, 85);
-    showTextEnd();
+    setMessageText(textColor(nKind));
     m_textEdit->show();
 
     const QSize buttonSize = m_images[kButtonNormal]->size();
@@ -73,15 +70,22 @@ MessageWindow::MessageWindow(const QString &szText, int nType, QWidget *parent, 
 
 MessageWindow::~MessageWindow() = default;
 
-void MessageWindow::showTextEnd()
+void MessageWindow::setMessageText(const QColor &color)
 {
-    // An event text ends with what happened ("... is in DEGRADED state."): when the whole
-    // text is taller than the box, the box shows its end and the tool tip all of it.
+    // The box was drawn for a narrower face: the text takes the condensed one, at 12 pixels
+    // or at 11 where 12 is too tall. An event text ends with what happened ("... is in
+    // DEGRADED state."): when even 11 pixels are too tall, the box shows the end and the
+    // tool tip all of it.
     m_textEdit->ensurePolished();
     const int nFrame = m_textEdit->frameWidth();
-    m_textEdit->document()->setTextWidth(m_textEdit->width() - 2 * nFrame);
-    if (m_textEdit->document()->size().height() <= m_textEdit->height() - 2 * nFrame)
-        return;
+    for (int nPixels : {12, 11}) {
+        m_textEdit->setCurrentFont(windowfonts::condensed(nPixels, true));
+        m_textEdit->setTextColor(color);
+        m_textEdit->setPlainText(m_szText);
+        m_textEdit->document()->setTextWidth(m_textEdit->width() - 2 * nFrame);
+        if (m_textEdit->document()->size().height() <= m_textEdit->height() - 2 * nFrame)
+            return;
+    }
     m_textEdit->setToolTip(m_szText);
     m_textEdit->moveCursor(QTextCursor::End);
 }

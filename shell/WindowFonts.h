@@ -1,11 +1,22 @@
 // The fonts the windows are laid out for. The family is the layouts' own ("Verdana");
-// which face of this system stands in for it is decided once at start-up
-// (startup::installFonts), so every window asks for its fonts here.
+// which face of this system stands in for it is decided here once at start-up (install),
+// and every window asks here for its fonts.
 #pragma once
 
 #include <QFont>
+#include <QString>
+#include <QStringList>
 
 namespace windowfonts {
+
+// Maps the window fonts to fonts this system has: Verdana to DejaVu Sans (whose condensed
+// face serves the narrow boxes), Arial to Liberation Sans, and CJK text to Noto CJK,
+// preferring the faces of the catalogue's language ("en", "ja", "zh_CN", "zh_TW"); and gives
+// every widget that sets no font of its own the layouts' font, so that the boxes hold the
+// same text whatever font the desktop prefers.
+void install(const QString &szCatalogueSuffix);
+// The substitutes install gives a family, in order.
+QStringList substitutes(const QString &szFamily, const QString &szCatalogueSuffix);
 
 // Verdana at a pixel size: the layouts' point sizes are 72-dpi points.
 QFont verdana(int nPixelSize, bool bBold = false, bool bItalic = false);

@@ -77,6 +77,9 @@ RaidDiskPage::RaidDiskPage(QPixmap *background, unsigned char nController, unsig
         "QTreeWidget {background-color: #CEDEDC;}QTreeWidget:pressed, QTreeWidget:!pressed "
         "{selection-background-color: blue; selection-color: white;}"));
     itemTree->setAnimated(true);
+    // Every row is one line beside a 16-pixel icon. Without this, placing the selection
+    // measures the text of every row above it, at each refresh and selection.
+    itemTree->setUniformRowHeights(true);
     connect(itemTree, &QTreeWidget::itemSelectionChanged, this, &RaidDiskPage::slotUpdateData);
 
     splitterLabel = new QLabel(this);

@@ -41,7 +41,7 @@ QTableWidgetItem *taggedCell(int nTag)
 
 QTableWidgetItem *advancedCell(const QFont &font)
 {
-    auto *item = new QTableWidgetItem(QIcon(QStringLiteral(":/Images/AdvancedInfo.png")),
+    auto *item = new QTableWidgetItem(views::resourceIcon(QStringLiteral(":/Images/AdvancedInfo.png")),
                                       QCoreApplication::translate("RaidDiskPage", "Advanced"));
     item->setToolTip(QCoreApplication::translate("RaidDiskPage", "Please press this item to browse the advanced information."));
     item->setForeground(QBrush(kBlue));

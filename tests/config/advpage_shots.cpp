@@ -98,9 +98,10 @@ int main(int argc, char *argv[])
     {
         auto page = NewPage(background, false);
         ConfigurationAdvPageTestPeer peer{*page};
-        peer.level(KV900_LEVEL_RAID5);
+        // The disk with a spare page does not count as free: RAID 1 over the two free disks.
+        peer.level(KV900_LEVEL_RAID1);
         bOk = Save(*page, szOut + QStringLiteral("/advpage-level.png")) && bOk;
-        for (int port : {2, 3, 4})
+        for (int port : {3, 4})
             peer.tick(port);
         peer.press(3 * 5 + 1);
         peer.spinBox()->setValue(400.0);
