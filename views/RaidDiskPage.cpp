@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstring>
 
@@ -242,7 +243,14 @@ void RaidDiskPage::slotUpdateData()
 
 void RaidDiskPage::slotRefreshTable()
 {
-    UpdateTableInfo(selectedItemKey);
+    // Only an item the tree lists has a table: the no-data view, which a "no controller"
+    // update may have brought meanwhile, stays as it is.
+    for (QTreeWidgetItemIterator it(itemTree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toByteArray() == selectedItemKey) {
+            UpdateTableInfo(selectedItemKey);
+            return;
+        }
+    }
 }
 
 // ---- Pop-up control -------------------------------------------------------------------
