@@ -178,7 +178,8 @@ private slots:
 
     // Where a new member may go on one disk of 2000 units, and whether the disk is
     // offered at all: behind page 0 wherever page 0 starts, in front of page 1 with no
-    // unit held back, nowhere when a spare or an unconfirmed page leaves no room.
+    // unit held back, nowhere when a spare or an unconfirmed page leaves no room, when
+    // page 1 runs to the disk's end, or when the area would lie on a RAID member's.
     void newMemberArea_data()
     {
         QTest::addColumn<int>("nLayout");
@@ -195,6 +196,8 @@ private slots:
         QTest::newRow("page whose member is absent") << 6 << false << 0 << 0u << 0u;
         QTest::newRow("33 units behind page 0") << 7 << true << 1 << 1966u << 33u;
         QTest::newRow("32 units behind page 0") << 8 << false << 0 << 0u << 0u;
+        QTest::newRow("page 1 running to the disk's end") << 9 << false << 0 << 0u << 0u;
+        QTest::newRow("a present member on a free disk") << 10 << false << 0 << 0u << 0u;
     }
 
     void newMemberArea()
@@ -226,6 +229,11 @@ private slots:
             info->ctrlRecord.raidPort[0].members[0].bPresent = 0;
             break;
         case 7: fixture::MemberArea(*info, 0, 2000, 0, 0, 0, 0, 1966); break;
+        case 9: fixture::MemberArea(*info, 0, 2000, 1, 0, 0, 500, 1500); break;
+        case 10:
+            fixture::FreeDisk(*info, 0, 2000);
+            info->ctrlRecord.raidPort[0].members[0] = RAID_MEMBER{1, 0, 0, 0, 0, 500};
+            break;
         default: fixture::MemberArea(*info, 0, 2000, 0, 0, 0, 0, 1967); break;
         }
         uchar page = 9;
@@ -256,6 +264,7 @@ private slots:
         QTest::newRow("RAID 10 over three is refused") << 6 << 3 << false << std::vector<int>{} << 0u;
         QTest::newRow("RAID 5 over two is refused") << 5 << 2 << false << std::vector<int>{} << 0u;
         QTest::newRow("RAID 3 over two is refused") << 3 << 2 << false << std::vector<int>{} << 0u;
+        QTest::newRow("CLONE over two is refused") << 4 << 2 << false << std::vector<int>{} << 0u;
         QTest::newRow("RAID 5 over three") << 5 << 3 << true << std::vector<int>{0, 1, 2} << 1998u;
         QTest::newRow("RAID 0 takes equal sizes") << 0 << 3 << true << std::vector<int>{0, 1, 2} << 2997u;
         QTest::newRow("LARGE keeps each size") << 2 << 3 << true << std::vector<int>{0, 1, 2} << 5997u;
