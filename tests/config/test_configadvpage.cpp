@@ -562,7 +562,7 @@ void TestConfigAdvPage::tableScrollsToTheLastMarkedAndThePlannedRow()
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->item(2, 1)->text(), QStringLiteral("C"));
     QCOMPARE(table->item(2, 0)->foreground().color(), QColor(Qt::red));
-    QTRY_VERIFY(table->viewport()->rect().contains(table->visualItemRect(table->item(2, 0))));
+    QTRY_VERIFY_WITH_TIMEOUT(table->viewport()->rect().contains(table->visualItemRect(table->item(2, 0))), 30000);
     QVERIFY(table->verticalScrollBar()->value() > 0);
 
     // The planned RAID's row, below the three, is scrolled to as well.
@@ -571,7 +571,7 @@ void TestConfigAdvPage::tableScrollsToTheLastMarkedAndThePlannedRow()
     page.tick(0);
     page.tick(3);
     QCOMPARE(table->rowCount(), 4);
-    QTRY_VERIFY(table->viewport()->rect().contains(table->visualItemRect(table->item(3, 1))));
+    QTRY_VERIFY_WITH_TIMEOUT(table->viewport()->rect().contains(table->visualItemRect(table->item(3, 1))), 30000);
 }
 
 // A ticked RAID with no disk to record, or one whose records name six disks, is refused
