@@ -1,6 +1,7 @@
 // The main window's construction, skin, modes and tabs, the page wiring, the firmware
 // lock, the hand-over of configuration requests, quitting and destruction.
 #include "app/KirsaRaidMgrDlg.h"
+#include "app/Branding.h"
 #include "shell/WindowSkin.h"
 
 #include "config/ConfigurationAdvPage.h"
@@ -77,15 +78,14 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
     setAutoFillBackground(true);
 
     setWindowTitle(QString::fromLatin1(kAppTitle));
-    const QString szAppDir = g_KirsaRaidAPI.GetCurrentAPPath();
-    setWindowIcon(QIcon(szAppDir + QStringLiteral("/Raidlogo.png")));
+    setWindowIcon(QIcon(branding::pixmap(QStringLiteral("Raidlogo.png"))));
 
     titleLabel = new QLabel(this);
-    titleLabel->setPixmap(QPixmap(szAppDir + QStringLiteral("/RaidAPTitle.bmp")));
+    titleLabel->setPixmap(branding::pixmap(QStringLiteral("RaidAPTitle.bmp")));
     titleLabel->setGeometry(266, 32, titleLabel->pixmap().width(), titleLabel->pixmap().height());
     titleLabel->show();
     companyLabel = new QLabel(this);
-    companyLabel->setPixmap(QPixmap(szAppDir + QStringLiteral("/Company.bmp")));
+    companyLabel->setPixmap(branding::pixmap(QStringLiteral("Company.bmp")));
     companyLabel->setGeometry(W - 32, 79, companyLabel->pixmap().width(), companyLabel->pixmap().height());
     companyLabel->show();
 

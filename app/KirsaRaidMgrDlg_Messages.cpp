@@ -6,6 +6,7 @@
 #include "shell/MessageWindow.h"
 #include "app/ProgressMessage.h"
 
+#include "service/Smtp.h"
 #include "shell/UserPrompt.h"
 
 #include <QApplication>
@@ -42,9 +43,15 @@ void KirsaRaidMgrDlg::ShowMessageBox(unsigned int nCode, unsigned char nControll
         const QPointer<KirsaRaidMgrDlg> self(this);
         g_KirsaRaidAPI.SendMail(szBody, nullptr,
                                 [self, strController = record.strController, nController = record.nController](
-                                    bool bSuccess, const QString &szReason) {
-                                    if (self && !bSuccess)
+                                    bool bSuccess, const QString &szReason, const QStringList &szRefused) {
+                                    if (!self)
+                                        return;
+                                    // Recipients the server refused did not get it, though others did.
+                                    if (!bSuccess)
                                         self->ReportMailFailure(szReason, strController, nController);
+                                    else if (!szRefused.isEmpty())
+                                        self->ReportMailFailure(Smtp::refusedReason(szRefused), strController,
+                                                                nController);
                                 });
     }
     if (!isVisible())

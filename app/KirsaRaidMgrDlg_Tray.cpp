@@ -1,6 +1,7 @@
 // The main window's tray icon and menu, the buzzer button, the About window, the
 // animations under the page area and the rebuild status text.
 #include "app/KirsaRaidMgrDlg.h"
+#include "app/Branding.h"
 
 #include "shell/AboutWindow.h"
 #include "shell/SkinButton.h"
@@ -42,7 +43,7 @@ void KirsaRaidMgrDlg::createTrayIconAndActions()
 
     trayIcon = new QSystemTrayIcon(this);
     trayIcon->setContextMenu(trayMenu);
-    trayIcon->setIcon(QIcon(g_KirsaRaidAPI.GetCurrentAPPath() + QStringLiteral("/Raidlogo.png")));
+    trayIcon->setIcon(QIcon(branding::pixmap(QStringLiteral("Raidlogo.png"))));
     trayIcon->setToolTip(szTitle);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &KirsaRaidMgrDlg::slotHandleTrayEvent);
 
@@ -105,7 +106,8 @@ void KirsaRaidMgrDlg::slotShowAboutDlg()
             aboutWnd->show();
         return;
     }
-    aboutWnd = new AboutWindow(AboutWindow::composeText(), this, true, g_KirsaRaidAPI.GetCurrentAPPath());
+    aboutWnd = new AboutWindow(AboutWindow::composeText(), this, true,
+                               branding::pixmap(QStringLiteral("aboutTitle.bmp")));
     const int W = width();
     const int H = height();
     const QPoint origin = pos();
@@ -116,12 +118,11 @@ void KirsaRaidMgrDlg::slotShowAboutDlg()
 
 void KirsaRaidMgrDlg::playMovie(bool bCenter, bool bStart)
 {
-    const QString szAppDir = g_KirsaRaidAPI.GetCurrentAPPath();
     if (bCenter) {
         if (bStart) {
             centerMovie->stop();
             centerMovieLabel->setMovie(centerMovie);
-            centerMovie->setFileName(szAppDir + QStringLiteral("/center.gif"));
+            branding::setMovie(centerMovie, QStringLiteral("center.gif"));
             centerMovie->start();
             centerMovieLabel->show();
         } else {
@@ -135,8 +136,8 @@ void KirsaRaidMgrDlg::playMovie(bool bCenter, bool bStart)
         rightMovie->stop();
         leftMovieLabel->setMovie(leftMovie);
         rightMovieLabel->setMovie(rightMovie);
-        leftMovie->setFileName(szAppDir + QStringLiteral("/speed_left.gif"));
-        rightMovie->setFileName(szAppDir + QStringLiteral("/speed_right.gif"));
+        branding::setMovie(leftMovie, QStringLiteral("speed_left.gif"));
+        branding::setMovie(rightMovie, QStringLiteral("speed_right.gif"));
         leftMovie->start();
         rightMovie->start();
         leftMovieLabel->show();

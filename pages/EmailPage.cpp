@@ -3,6 +3,7 @@
 #include "pages/MailPassword.h"
 #include "pages/MailSettingsFile.h"
 #include "service/KirsaRaidAPI.h"
+#include "service/RegularFile.h"
 #include "shell/SkinButton.h"
 #include "shell/UserPrompt.h"
 
@@ -194,6 +195,11 @@ void EmailPage::_warn(const QString &szText)
     userprompt::show(this, {QMessageBox::Warning, _title(), szText, QMessageBox::Ok});
 }
 
+QString EmailPage::_because(const QString &szWhy)
+{
+    return szWhy.isEmpty() ? QString() : QStringLiteral("\n\n") + szWhy;
+}
+
 void EmailPage::_inform(const QString &szText)
 {
     userprompt::show(this, {QMessageBox::Information, _title(), szText, QMessageBox::Ok});
@@ -275,10 +281,10 @@ void EmailPage::InitSettings(bool bApply)
 
 bool EmailPage::loadSettingsFromFile(const QString &szPath)
 {
-    QFile file(szPath);
+    QFile file;
     // The size is checked before anything is read, so a huge file never fills the memory.
     QByteArray bytes;
-    const bool bRead = file.open(QIODevice::ReadOnly) && file.size() <= kMaxSettingsBytes
+    const bool bRead = regularfile::open(file, szPath, QIODevice::ReadOnly) && file.size() <= kMaxSettingsBytes
                        && (bytes = file.read(kMaxSettingsBytes + 1)).size() <= kMaxSettingsBytes
                        && !bytes.contains('\0');
     if (!bRead) {
@@ -296,9 +302,11 @@ bool EmailPage::loadSettingsFromFile(const QString &szPath)
             edit->setText(*value);
     if (settings.szStoredPassword) {
         QString szPassword;
-        if (!mailpassword::Reveal(*settings.szStoredPassword, szPassword))
-            _warn(tr("The stored password could not be read here (it was saved by another installation or "
-                     "is damaged). Please enter the password again."));
+        QString szWhy;
+        if (!mailpassword::Reveal(*settings.szStoredPassword, szPassword, &szWhy))
+            _warn(szWhy.isEmpty() ? tr("The stored password could not be read here (it was saved by another "
+                                       "installation or is damaged). Please enter the password again.")
+                                  : tr("The stored password could not be read: %1").arg(szWhy));
         passwordEdit->setText(szPassword);
     }
     if (settings.rows)
@@ -310,19 +318,21 @@ bool EmailPage::loadSettingsFromFile(const QString &szPath)
 bool EmailPage::_writeSettings(const QString &szPath, QString &szWhy)
 {
     QString szStored;
-    if (!passwordEdit->text().isEmpty() && !mailpassword::Protect(passwordEdit->text(), szStored, &szWhy))
+    // Without its key the password is not written at all, never in the clear.
+    if (!passwordEdit->text().isEmpty() && !mailpassword::Protect(passwordEdit->text(), szStored, &szWhy)) {
+        szWhy = tr("The mail password cannot be protected: %1").arg(szWhy);
         return false;
+    }
     const QByteArray content = FormatMailSettings(serverNameEdit->text(), serverPortEdit->text(), senderEdit->text(),
                                                   recipientsEdit->text(), userNameEdit->text(), szStored, _rows());
     // Written beside the target and renamed over it when whole, readable by the user only.
+    // A FIFO, a device or a folder of that name is left alone.
     QSaveFile file(szPath);
-    const bool bWritten = file.open(QIODevice::WriteOnly)
+    const bool bWritten = regularfile::isReplaceable(szPath) && file.open(QIODevice::WriteOnly)
                           && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
                           && file.write(content) == content.size() && file.commit();
-    if (!bWritten) {
-        szWhy = file.errorString();
+    if (!bWritten)
         file.cancelWriting();
-    }
     return bWritten;
 }
 
@@ -331,7 +341,7 @@ bool EmailPage::saveSettingsToFile(const QString &szPath)
     QString szWhy;
     if (_writeSettings(szPath, szWhy))
         return true;
-    _warn(tr("Fail to write the profile!"));
+    _warn(tr("Fail to write the profile!") + _because(szWhy));
     return false;
 }
 
@@ -367,13 +377,16 @@ void EmailPage::slotSendMailTest()
                                             "notification mail properly or not.")
                            + QStringLiteral("\n\n");
     const QPointer<EmailPage> self(this);
-    g_KirsaRaidAPI.SendMail(szBody, &info, [self](bool bSuccess, const QString &szReason) {
+    g_KirsaRaidAPI.SendMail(szBody, &info, [self](bool bSuccess, const QString &szReason, const QStringList &szRefused) {
         if (!self)
             return;
-        if (bSuccess)
-            self->_inform(tr("It has sent a test mail to the specified recipient(s) already."));
-        else
+        if (!bSuccess)
             self->_warn(tr("The test mail could not be sent:\n\n%1").arg(szReason));
+        else if (!szRefused.isEmpty())
+            self->_warn(tr("The test mail was sent, but the SMTP server refused these recipient(s):\n\n%1")
+                            .arg(szRefused.join(QLatin1Char('\n'))));
+        else
+            self->_inform(tr("It has sent a test mail to the specified recipient(s) already."));
     });
 }
 
@@ -445,6 +458,6 @@ void EmailPage::slotApplyMailSetting()
         _inform(tr("Apply the email notification and event settings successfully."));
         return;
     }
-    _warn(tr("Fail to write the profile!") + QStringLiteral("\n\n")
+    _warn(tr("Fail to write the profile!") + _because(szWhy) + QStringLiteral("\n\n")
           + tr("The settings are in force until the program ends, but they could not be saved."));
 }

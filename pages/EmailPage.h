@@ -53,12 +53,15 @@ private:
     QString _settingsPath() const;
     void _warn(const QString &szText);
     void _inform(const QString &szText);
+    // szWhy on a paragraph of its own after a failure text; nothing when empty.
+    static QString _because(const QString &szWhy);
     // The required fields, then the port; false after the first warning.
     bool _checkFields();
     MAILINFO _mailInfo() const;
     std::array<bool, MAIL_EVENT_COUNT> _rows() const;
     void _setAllRows(bool bChecked);
-    // Writes the page to szPath; false with the reason when it could not.
+    // Writes the page to szPath; false when it could not, with szWhy saying why when the
+    // password could not be protected.
     bool _writeSettings(const QString &szPath, QString &szWhy);
 
     QPixmap *pBackground = nullptr;

@@ -3,6 +3,7 @@
 #include "pages/EventLogFile.h"
 #include "pages/EventLogTable.h"
 #include "service/KirsaRaidAPI.h"
+#include "service/RegularFile.h"
 #include "shell/UserPrompt.h"
 
 #include <QElapsedTimer>
@@ -117,8 +118,7 @@ void EventLogPage::InitEventInfo()
 {
     if (g_KirsaRaidAPI.GetCurrentAPPath().isEmpty())
         return;
-    logFile.setFileName(_logPath());
-    if (!logFile.open(QIODevice::ReadOnly))
+    if (!regularfile::open(logFile, _logPath(), QIODevice::ReadOnly))
         return;
     nLogEnd = logFile.size();
     nFileRows = 0;
@@ -310,10 +310,11 @@ void EventLogPage::_copyLogTo(const QString &szTarget)
 {
     // The copy is written beside the target and takes its place only when whole, so a
     // failed copy leaves a file the user chose to replace as it was.
-    QFile source(_logPath());
+    QFile source;
     QSaveFile target(szTarget);
-    bool bCopied = !g_KirsaRaidAPI.GetCurrentAPPath().isEmpty() && source.open(QIODevice::ReadOnly)
-                   && target.open(QIODevice::WriteOnly);
+    bool bCopied = !g_KirsaRaidAPI.GetCurrentAPPath().isEmpty()
+                   && regularfile::open(source, _logPath(), QIODevice::ReadOnly)
+                   && regularfile::isReplaceable(szTarget) && target.open(QIODevice::WriteOnly);
     while (bCopied && !source.atEnd()) {
         const QByteArray chunk = source.read(kReadChunk);
         bCopied = !chunk.isEmpty() && target.write(chunk) == chunk.size();

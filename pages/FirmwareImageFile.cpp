@@ -1,6 +1,6 @@
 #include "pages/FirmwareImageFile.h"
 
-#include <QFile>
+#include "service/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,16 +27,11 @@ struct FileDescriptor {
 Image load(const QString &szPath, int64_t nMinSize, int64_t nMaxSize)
 {
     Image image;
-    const QByteArray path = QFile::encodeName(szPath);
-    // Looked at before opening: opening a FIFO or a device node could block or act.
-    struct stat info {};
-    if (path.isEmpty() || ::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return image;
-
+    // Opening a FIFO or a device node could block or act: only a regular file is opened.
     FileDescriptor file;
-    file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    // Whatever was opened is judged again: the path may have changed meanwhile.
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    file.fd = regularfile::openDescriptor(szPath, O_RDONLY);
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0)
         return image;
     const int64_t nSize = info.st_size;
     if (nSize < nMinSize || nSize > nMaxSize) {

@@ -1,6 +1,9 @@
 #include "pages/MailPassword.h"
 
+#include "service/RegularFile.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace mailpassword {
 
 namespace {
@@ -22,6 +28,11 @@ QString &KeyPathSetting()
     return s_szPath;
 }
 
+// The reasons reach the user in the e-mail page's warnings.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(MailPassword)
+};
+
 bool Fail(QString *pszWhy, const QString &szWhy)
 {
     if (pszWhy)
@@ -30,18 +41,20 @@ bool Fail(QString *pszWhy, const QString &szWhy)
 }
 
 // Reads the key; with bCreate a missing key file is made. A key file of the wrong size is
-// an error and stays as it is: replacing it would lose every password stored with it.
+// an error and stays as it is: replacing it would lose every password stored with it. A
+// key file that others may read is made the user's alone before it is used; one that
+// belongs to another user is never used, since its owner may know or change the key.
 bool LoadKey(bool bCreate, unsigned char key[crypto_secretbox_KEYBYTES], QString *pszWhy)
 {
     if (sodium_init() < 0)
-        return Fail(pszWhy, QStringLiteral("the encryption library did not start"));
+        return Fail(pszWhy, Text::tr("the encryption library did not start"));
     const QString szPath = keyFile();
     const QByteArray path = QFile::encodeName(szPath);
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && bCreate) {
+    struct stat info {};
+    if (bCreate && ::lstat(path.constData(), &info) != 0 && errno == ENOENT) {
         const QString szDir = QFileInfo(szPath).absolutePath();
         if (!QDir().mkpath(szDir))
-            return Fail(pszWhy, QStringLiteral("cannot make the folder %1").arg(szDir));
+            return Fail(pszWhy, Text::tr("cannot make the folder %1").arg(szDir));
         ::chmod(QFile::encodeName(szDir).constData(), 0700);
         // O_EXCL: of two programs making the key at once, one makes it and both use it.
         unsigned char fresh[crypto_secretbox_KEYBYTES];
@@ -53,20 +66,32 @@ bool LoadKey(bool bCreate, unsigned char key[crypto_secretbox_KEYBYTES], QString
             sodium_memzero(fresh, sizeof(fresh));
             if (!bWritten) {
                 ::unlink(path.constData());
-                return Fail(pszWhy, QStringLiteral("cannot write the key file %1").arg(szPath));
+                return Fail(pszWhy, Text::tr("cannot write the key file %1").arg(szPath));
             }
         }
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     }
+    QString szNotOpened;
+    const int fd = regularfile::openDescriptor(szPath, O_RDONLY, 0, &szNotOpened);
     if (fd < 0)
-        return Fail(pszWhy, QStringLiteral("cannot read the key file %1").arg(szPath));
+        return Fail(pszWhy, Text::tr("cannot read the key file %1: %2").arg(szPath, szNotOpened));
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return Fail(pszWhy, Text::tr("the key file %1 belongs to another user, so it is not used; remove it to "
+                                     "have a new key made")
+                                .arg(szPath));
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+        const QString szError = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return Fail(pszWhy, Text::tr("cannot make the key file %1 private: %2").arg(szPath, szError));
+    }
     unsigned char extra = 0;
     const bool bRead = ::read(fd, key, crypto_secretbox_KEYBYTES) == ssize_t(crypto_secretbox_KEYBYTES)
                        && ::read(fd, &extra, 1) == 0;
     ::close(fd);
     if (!bRead) {
         sodium_memzero(key, crypto_secretbox_KEYBYTES);
-        return Fail(pszWhy, QStringLiteral("the key file %1 is damaged").arg(szPath));
+        return Fail(pszWhy, Text::tr("the key file %1 is damaged").arg(szPath));
     }
     return true;
 }
@@ -104,7 +129,7 @@ bool Protect(const QString &szPassword, QString &szStored, QString *pszWhy)
     return true;
 }
 
-bool Reveal(const QString &szStored, QString &szPassword)
+bool Reveal(const QString &szStored, QString &szPassword, QString *pszWhy)
 {
     szPassword.clear();
     if (szStored.isEmpty())
@@ -117,8 +142,14 @@ bool Reveal(const QString &szStored, QString &szPassword)
     if (sealed.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
         return false;
     unsigned char key[crypto_secretbox_KEYBYTES];
-    if (!LoadKey(false, key, nullptr))
+    QString szWhy;
+    if (!LoadKey(false, key, &szWhy)) {
+        // A missing key is the usual case of a value from another installation; a key that
+        // is there but refused gets its reason.
+        if (pszWhy && QFileInfo(keyFile()).exists())
+            *pszWhy = szWhy;
         return false;
+    }
     const auto *pSealed = reinterpret_cast<const unsigned char *>(sealed.constData());
     QByteArray plain(sealed.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
     const bool bOpened =

@@ -1,6 +1,8 @@
 #include "service/BackupSettings.h"
+#include "service/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 #include <QTextStream>
@@ -59,10 +61,10 @@ bool read(const QString &szFile, uint32_t nSerial, QString &szPath, QString &szA
 {
     szPath.clear();
     szArgument.clear();
-    QFile file(szFile);
-    if (!file.exists())
+    if (!QFileInfo::exists(szFile))
         return true;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!regularfile::open(file, szFile, QIODevice::ReadOnly | QIODevice::Text))
         return false;
     const QByteArray content = file.read(kMaxFileBytes + 1);
     if (content.size() > kMaxFileBytes)
@@ -101,9 +103,9 @@ bool store(const QString &szFile, uint32_t nSerial, const QString &szPath, const
 
     QList<Record> records;
     bool bFound = false;
-    QFile oldFile(szFile);
-    if (oldFile.exists()) {
-        if (!oldFile.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile oldFile;
+    if (QFileInfo::exists(szFile)) {
+        if (!regularfile::open(oldFile, szFile, QIODevice::ReadOnly | QIODevice::Text))
             return false;
         const QByteArray content = oldFile.read(kMaxFileBytes + 1);
         if (content.size() > kMaxFileBytes)
@@ -151,7 +153,7 @@ bool store(const QString &szFile, uint32_t nSerial, const QString &szPath, const
         records.append({nSerial, szPath, szArgument});
 
     QSaveFile newFile(szFile);
-    if (!newFile.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!regularfile::isReplaceable(szFile) || !newFile.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     if (!newFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;

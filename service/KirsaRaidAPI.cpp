@@ -1,6 +1,7 @@
 // The service object: busy flags, selection, the controller cache and its fillers, the
 // application directory, and the thin wrappers over the controller library.
 #include "service/KirsaRaidAPI.h"
+#include "service/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -420,10 +421,11 @@ void CKirsaRaidAPI::TraceEventFetch()
     const QString strDir = GetCurrentAPPath();
     if (strDir.isEmpty())
         return; // no application directory yet: nothing is written under the root folder
-    QFile file(strDir + QStringLiteral("/debug.log"));
+    const QString szPath = strDir + QStringLiteral("/debug.log");
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text;
-    mode |= (file.exists() && file.size() >= kTraceLogLimit) ? QIODevice::Truncate : QIODevice::Append;
-    if (file.open(mode))
+    mode |= QFileInfo(szPath).size() >= kTraceLogLimit ? QIODevice::Truncate : QIODevice::Append;
+    QFile file;
+    if (regularfile::open(file, szPath, mode))
         file.write("In GetControllerEvent\n");
 }
 

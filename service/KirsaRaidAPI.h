@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -141,9 +142,10 @@ public:
     // ---- Mail, single instance and backup settings (defined beside the mail client).
     void SetEventForEMailNotification(const MAILINFO *info);
     // Sends in the background. outcome, when given, is called once in this thread with
-    // whether the server took the mail and its reply, or why it did not.
-    void SendMail(QString szBody, const MAILINFO *info,
-                  std::function<void(bool bSuccess, const QString &szReason)> outcome = {});
+    // whether the server took the mail and its reply, or why it did not, and the
+    // recipients it refused while taking the mail for the others ("address (reply)").
+    using MailOutcome = std::function<void(bool bSuccess, const QString &szReason, const QStringList &szRefused)>;
+    void SendMail(QString szBody, const MAILINFO *info, MailOutcome outcome = {});
     bool IsAPRunning(bool bWrite);
     bool AccessButtonBackupSettings(bool bWrite, BUTTONBACKUP_SETTING *setting);
 

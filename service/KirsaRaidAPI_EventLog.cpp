@@ -1,6 +1,7 @@
 // The event log: every shown event is queued for the event-log page and appended to
 // "KirsaRaidEvent.log" as one line of nine ';'-separated fields.
 #include "service/KirsaRaidAPI.h"
+#include "service/RegularFile.h"
 
 #include <QFile>
 
@@ -51,16 +52,19 @@ void CKirsaRaidAPI::AppendEventLog(const EVENTLOG_DATA *eventData)
 
     // Without an application directory the path would name a file under the root folder.
     const QString strDir = GetCurrentAPPath();
-    QFile file(strDir + QStringLiteral("/KirsaRaidEvent.log"));
+    const QString szPath = strDir + QStringLiteral("/KirsaRaidEvent.log");
+    QFile file;
+    QString szWhy = QStringLiteral("no application directory");
     const QByteArray line = EventLogLine(*eventData).toUtf8();
     const bool bWritten = !strDir.isEmpty()
-                          && file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)
+                          && regularfile::open(file, szPath,
+                                               QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, &szWhy)
                           && file.write(line) == line.size() && file.flush();
     if (!bWritten && !bEventLogFailureReported) {
         // Said once: the events still reach the page and the mail, only the file misses them.
         bEventLogFailureReported = true;
-        std::fprintf(stderr, "Cannot append to the event log %s: %s\n",
-                     qPrintable(file.fileName()),
-                     strDir.isEmpty() ? "no application directory" : qPrintable(file.errorString()));
+        if (file.isOpen())
+            szWhy = file.errorString();
+        std::fprintf(stderr, "Cannot append to the event log %s: %s\n", qPrintable(szPath), qPrintable(szWhy));
     }
 }

@@ -18,8 +18,7 @@ void CKirsaRaidAPI::SetEventForEMailNotification(const MAILINFO *info)
         mailInfo.eventFlag[n] = info->eventFlag[n];
 }
 
-void CKirsaRaidAPI::SendMail(QString szBody, const MAILINFO *info,
-                             std::function<void(bool bSuccess, const QString &szReason)> outcome)
+void CKirsaRaidAPI::SendMail(QString szBody, const MAILINFO *info, MailOutcome outcome)
 {
     // The client copies everything it needs, so later changes of the settings do not
     // touch a mail under way.
@@ -29,10 +28,13 @@ void CKirsaRaidAPI::SendMail(QString szBody, const MAILINFO *info,
                             settings.strRecipients, settings.strUser, settings.strPassword,
                             szSubject, szBody);
     QObject::connect(client, &Smtp::finished, client,
-                     [outcome = std::move(outcome)](bool bSuccess, const QString &szReason) {
+                     [outcome = std::move(outcome)](bool bSuccess, const QString &szReason,
+                                                    const QStringList &szRefused) {
                          if (outcome)
-                             outcome(bSuccess, szReason);
+                             outcome(bSuccess, szReason, szRefused);
                          else if (!bSuccess)
                              qWarning("Notification mail not sent: %s", qPrintable(szReason));
+                         else if (!szRefused.isEmpty())
+                             qWarning("%s", qPrintable(Smtp::refusedReason(szRefused)));
                      });
 }

@@ -1,4 +1,5 @@
 #include "service/SingleInstance.h"
+#include "service/RegularFile.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -55,8 +56,8 @@ QDateTime now()
 
 bool writeHeartbeat(const QString &szFile, const QDateTime &dtNow)
 {
-    QFile file(szFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    QFile file;
+    if (!regularfile::open(file, szFile, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
     const QByteArray stamp = "CurrentDate=" + dtNow.date().toString(QStringLiteral("dd.MM.yyyy")).toLatin1() +
                              "\nCurrentTime=" + dtNow.time().toString(QStringLiteral("HH:mm:ss")).toLatin1() +
@@ -66,8 +67,8 @@ bool writeHeartbeat(const QString &szFile, const QDateTime &dtNow)
 
 bool isHeartbeatFresh(const QString &szFile, const QDateTime &dtNow)
 {
-    QFile file(szFile);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!regularfile::open(file, szFile, QIODevice::ReadOnly | QIODevice::Text))
         return false;
     const QByteArray content = file.read(kMaxHeartbeatBytes + 1);
     if (content.size() > kMaxHeartbeatBytes)
@@ -94,6 +95,10 @@ LockOutcome acquireInstanceLock(const QString &szLockFile)
 {
     if (st_instanceLock && st_szInstanceLockFile == szLockFile)
         return LockOutcome::Taken;
+    // A lock held by another process is read to see whether it is stale: a FIFO or a device
+    // in its place would hold the start for good, so that is no lock at all.
+    if (!regularfile::isReplaceable(szLockFile))
+        return LockOutcome::Unavailable;
     auto lock = std::make_unique<QLockFile>(szLockFile);
     // Never stale by age: only a lock whose owner process is gone is taken over.
     lock->setStaleLockTime(0);

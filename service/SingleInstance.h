@@ -28,7 +28,7 @@ bool isHeartbeatFresh(const QString &szFile, const QDateTime &dtNow);
 enum class LockOutcome {
     Taken,        // this process holds the lock now (or already did)
     HeldByOther,  // another live process holds it
-    Unavailable,  // the lock file cannot be created at all (read-only folder)
+    Unavailable,  // no lock file can be made or read (read-only folder, a FIFO in its place)
 };
 // Takes the lock file for the rest of the process. A lock left by a process that is gone
 // is taken over.

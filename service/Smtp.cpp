@@ -117,6 +117,11 @@ bool Smtp::isAuthAllowed(bool bEncrypted, const QHostAddress &peer)
     return bEncrypted || peer.isLoopback();
 }
 
+QString Smtp::refusedReason(const QStringList &szRefused)
+{
+    return tr("The SMTP server refused the recipient(s): %1").arg(szRefused.join(QStringLiteral(", ")));
+}
+
 void Smtp::_compose(const QString &szSenderHeader, const QString &szSubject, const QString &szBody,
                     const QDateTime &dtDate)
 {
@@ -266,16 +271,20 @@ void Smtp::_handleReply(const QString &szCode, const QStringList &szLines)
         _sendNextRecipient();
         return;
     case Step::RcptTo:
-        // A recipient refused with exactly 550 is dropped; the mail goes on to the others.
+        // A recipient refused with exactly 550 is dropped and the mail goes on to the
+        // others; the outcome names it.
         if (bPositive)
             ++nAccepted;
-        else if (szCode != QLatin1String("550"))
+        else if (szCode == QLatin1String("550"))
+            szRefused.append(QStringLiteral("%1 (%2)").arg(szRecipients.at(nRecipient - 1),
+                                                           szLines.join(QLatin1Char(' '))));
+        else
             return _unexpected(szLines);
         if (nRecipient < szRecipients.size())
             return _sendNextRecipient();
         if (nAccepted == 0)
             return _fail(tr("The SMTP server accepted none of the recipients:\n\n") +
-                         szLines.join(QLatin1Char('\n')));
+                         szRefused.join(QLatin1Char('\n')));
         step = Step::Data;
         _send("DATA\r\n");
         return;
@@ -417,7 +426,7 @@ void Smtp::_finish(bool bSuccess, const QString &szReason)
         [this, bSuccess, szReason] {
             if (socket->state() != QAbstractSocket::UnconnectedState)
                 socket->disconnectFromHost();
-            emit finished(bSuccess, szReason);
+            emit finished(bSuccess, szReason, bSuccess ? szRefused : QStringList());
             deleteLater();
         },
         Qt::QueuedConnection);

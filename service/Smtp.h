@@ -42,12 +42,16 @@ public:
     // The password travels only inside TLS or to a server on this machine.
     static bool isAuthAllowed(bool bEncrypted, const QHostAddress &peer);
 
+    // One line that names the refused recipients of finished(), for the event log.
+    static QString refusedReason(const QStringList &szRefused);
+
 signals:
     void status(const QString &szText);
     // Emitted once, from the event loop and never from inside socket handling; the client
     // deletes itself right after. szReason is the server's last reply on success, else why
-    // the mail was not delivered.
-    void finished(bool bSuccess, const QString &szReason);
+    // the mail was not delivered. szRefused names the recipients the server refused with
+    // 550, each as "address (reply)": a mail delivered to the others still succeeds.
+    void finished(bool bSuccess, const QString &szReason, const QStringList &szRefused);
 
 private slots:
     void readyRead();
@@ -102,6 +106,7 @@ private:
     QStringList szCapabilities;  // EHLO keywords, upper case
     int nRecipient = 0;
     int nAccepted = 0;
+    QStringList szRefused;  // "address (reply)" of each recipient refused with 550
     bool bImplicitTls = false;
     QString szTlsError;
     QString szDeliveredReply;

@@ -17,8 +17,7 @@ AboutWindow::AboutWindow(QWidget *parent)
 {
 }
 
-AboutWindow::AboutWindow(const QString &szText, QWidget *parent, bool bHideOnClose,
-                         const QString &szAppDir)
+AboutWindow::AboutWindow(const QString &szText, QWidget *parent, bool bHideOnClose, const QPixmap &title)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_szText(szText),
       m_bHideOnClose(bHideOnClose)
 {
@@ -28,11 +27,10 @@ AboutWindow::AboutWindow(const QString &szText, QWidget *parent, bool bHideOnClo
 
     applyWindowSkin(this, *m_images[kBackground], *m_images[kMask]);
 
-    // Branding is optional: without the file the label stays empty. Without an
-    // application directory there is nothing to look in (never the root folder).
+    // Branding is optional: without the picture the label stays empty.
     m_titleLabel = new QLabel(this);
-    if (!szAppDir.isEmpty())
-        m_titleLabel->setPixmap(QPixmap(QStringLiteral("%1/aboutTitle.bmp").arg(szAppDir)));
+    if (!title.isNull())
+        m_titleLabel->setPixmap(title);
     m_titleLabel->setGeometry(24, 26, m_images[kTitle]->width(), m_images[kTitle]->height());
     m_titleLabel->show();
 

@@ -5,6 +5,7 @@
 
 #include "shell/WindowDragger.h"
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -12,7 +13,6 @@
 #include <memory>
 
 class QLabel;
-class QPixmap;
 class SkinButton;
 
 class AboutWindow : public QWidget {
@@ -22,9 +22,8 @@ public:
     static constexpr int kImageCount = 6;
 
     explicit AboutWindow(QWidget *parent = nullptr);
-    // szAppDir is the application directory that holds the optional "aboutTitle.bmp".
-    AboutWindow(const QString &szText, QWidget *parent, bool bHideOnClose,
-                const QString &szAppDir = QString());
+    // title is the optional branding title picture (null for none).
+    AboutWindow(const QString &szText, QWidget *parent, bool bHideOnClose, const QPixmap &title = QPixmap());
     ~AboutWindow() override;
 
     void setupFiles();

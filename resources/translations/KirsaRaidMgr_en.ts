@@ -728,6 +728,22 @@ Do you want to replace it?</translation>
         <source>The settings are in force until the program ends, but they could not be saved.</source>
         <translation>The settings are in force until the program ends, but they could not be saved.</translation>
     </message>
+    <message>
+        <source>The test mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>The test mail was sent, but the SMTP server refused these recipient(s):
+
+%1</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read: %1</source>
+        <translation>The stored password could not be read: %1</translation>
+    </message>
+    <message>
+        <source>The mail password cannot be protected: %1</source>
+        <translation>The mail password cannot be protected: %1</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -1019,6 +1035,37 @@ Please quit when it has finished.</translation>
     </message>
 </context>
 <context>
+    <name>MailPassword</name>
+    <message>
+        <source>the encryption library did not start</source>
+        <translation>the encryption library did not start</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>cannot make the folder %1</translation>
+    </message>
+    <message>
+        <source>cannot write the key file %1</source>
+        <translation>cannot write the key file %1</translation>
+    </message>
+    <message>
+        <source>cannot read the key file %1: %2</source>
+        <translation>cannot read the key file %1: %2</translation>
+    </message>
+    <message>
+        <source>the key file %1 belongs to another user, so it is not used; remove it to have a new key made</source>
+        <translation>the key file %1 belongs to another user, so it is not used; remove it to have a new key made</translation>
+    </message>
+    <message>
+        <source>cannot make the key file %1 private: %2</source>
+        <translation>cannot make the key file %1 private: %2</translation>
+    </message>
+    <message>
+        <source>the key file %1 is damaged</source>
+        <translation>the key file %1 is damaged</translation>
+    </message>
+</context>
+<context>
     <name>ProgressMessage</name>
     <message>
         <source>Doing RAID Configuration need some time. Please wait...</source>
@@ -1223,6 +1270,10 @@ Please restart it yourself.</translation>
         <translation>Unexpected reply from SMTP server:
 
 </translation>
+    </message>
+    <message>
+        <source>The SMTP server refused the recipient(s): %1</source>
+        <translation>The SMTP server refused the recipient(s): %1</translation>
     </message>
 </context>
 <context>

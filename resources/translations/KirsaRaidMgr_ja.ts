@@ -728,6 +728,22 @@ Do you want to replace it?</source>
         <source>The settings are in force until the program ends, but they could not be saved.</source>
         <translation>設定はプログラムの終了まで有効ですが、保存できませんでした。</translation>
     </message>
+    <message>
+        <source>The test mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>テストメールは送信されましたが、SMTP サーバーは次の宛先を拒否しました:
+
+%1</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read: %1</source>
+        <translation>保存されたパスワードを読み取れませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The mail password cannot be protected: %1</source>
+        <translation>メールのパスワードを保護できません: %1</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -1019,6 +1035,37 @@ Please quit when it has finished.</source>
     </message>
 </context>
 <context>
+    <name>MailPassword</name>
+    <message>
+        <source>the encryption library did not start</source>
+        <translation>暗号化ライブラリを開始できませんでした</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>フォルダー %1 を作成できません</translation>
+    </message>
+    <message>
+        <source>cannot write the key file %1</source>
+        <translation>鍵ファイル %1 に書き込めません</translation>
+    </message>
+    <message>
+        <source>cannot read the key file %1: %2</source>
+        <translation>鍵ファイル %1 を読み取れません: %2</translation>
+    </message>
+    <message>
+        <source>the key file %1 belongs to another user, so it is not used; remove it to have a new key made</source>
+        <translation>鍵ファイル %1 は別のユーザーのものなので使用しません。削除すると新しい鍵が作成されます</translation>
+    </message>
+    <message>
+        <source>cannot make the key file %1 private: %2</source>
+        <translation>鍵ファイル %1 を本人専用にできません: %2</translation>
+    </message>
+    <message>
+        <source>the key file %1 is damaged</source>
+        <translation>鍵ファイル %1 が壊れています</translation>
+    </message>
+</context>
+<context>
     <name>ProgressMessage</name>
     <message>
         <source>Doing RAID Configuration need some time. Please wait...</source>
@@ -1223,6 +1270,10 @@ Please restart it yourself.</source>
         <translation>SMTP サーバーから予期しない応答がありました:
 
 </translation>
+    </message>
+    <message>
+        <source>The SMTP server refused the recipient(s): %1</source>
+        <translation>SMTP サーバーは次の宛先を拒否しました: %1</translation>
     </message>
 </context>
 <context>

@@ -728,6 +728,22 @@ Do you want to replace it?</source>
         <source>The settings are in force until the program ends, but they could not be saved.</source>
         <translation>这些设置在程序结束前有效,但无法保存。</translation>
     </message>
+    <message>
+        <source>The test mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>测试邮件已发送，但 SMTP 服务器拒绝了以下收件人：
+
+%1</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read: %1</source>
+        <translation>无法读取保存的密码：%1</translation>
+    </message>
+    <message>
+        <source>The mail password cannot be protected: %1</source>
+        <translation>无法保护邮件密码：%1</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -1019,6 +1035,37 @@ Please quit when it has finished.</source>
     </message>
 </context>
 <context>
+    <name>MailPassword</name>
+    <message>
+        <source>the encryption library did not start</source>
+        <translation>加密库未能启动</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>无法创建文件夹 %1</translation>
+    </message>
+    <message>
+        <source>cannot write the key file %1</source>
+        <translation>无法写入密钥文件 %1</translation>
+    </message>
+    <message>
+        <source>cannot read the key file %1: %2</source>
+        <translation>无法读取密钥文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>the key file %1 belongs to another user, so it is not used; remove it to have a new key made</source>
+        <translation>密钥文件 %1 属于其他用户，因此不予使用；删除它即可生成新的密钥</translation>
+    </message>
+    <message>
+        <source>cannot make the key file %1 private: %2</source>
+        <translation>无法将密钥文件 %1 设为仅本人可用：%2</translation>
+    </message>
+    <message>
+        <source>the key file %1 is damaged</source>
+        <translation>密钥文件 %1 已损坏</translation>
+    </message>
+</context>
+<context>
     <name>ProgressMessage</name>
     <message>
         <source>Doing RAID Configuration need some time. Please wait...</source>
@@ -1223,6 +1270,10 @@ Please restart it yourself.</source>
         <translation>SMTP 服务器返回了意外的应答：
 
 </translation>
+    </message>
+    <message>
+        <source>The SMTP server refused the recipient(s): %1</source>
+        <translation>SMTP 服务器拒绝了以下收件人：%1</translation>
     </message>
 </context>
 <context>

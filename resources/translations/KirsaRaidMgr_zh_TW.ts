@@ -728,6 +728,22 @@ Do you want to replace it?</source>
         <source>The settings are in force until the program ends, but they could not be saved.</source>
         <translation>這些設定在程式結束前有效,但無法儲存。</translation>
     </message>
+    <message>
+        <source>The test mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>測試郵件已傳送，但 SMTP 伺服器拒絕了以下收件者：
+
+%1</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read: %1</source>
+        <translation>無法讀取儲存的密碼：%1</translation>
+    </message>
+    <message>
+        <source>The mail password cannot be protected: %1</source>
+        <translation>無法保護郵件密碼：%1</translation>
+    </message>
 </context>
 <context>
     <name>EventLogPage</name>
@@ -1019,6 +1035,37 @@ Please quit when it has finished.</source>
     </message>
 </context>
 <context>
+    <name>MailPassword</name>
+    <message>
+        <source>the encryption library did not start</source>
+        <translation>加密程式庫未能啟動</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>無法建立資料夾 %1</translation>
+    </message>
+    <message>
+        <source>cannot write the key file %1</source>
+        <translation>無法寫入金鑰檔案 %1</translation>
+    </message>
+    <message>
+        <source>cannot read the key file %1: %2</source>
+        <translation>無法讀取金鑰檔案 %1：%2</translation>
+    </message>
+    <message>
+        <source>the key file %1 belongs to another user, so it is not used; remove it to have a new key made</source>
+        <translation>金鑰檔案 %1 屬於其他使用者，因此不予使用；刪除它即可產生新的金鑰</translation>
+    </message>
+    <message>
+        <source>cannot make the key file %1 private: %2</source>
+        <translation>無法將金鑰檔案 %1 設為僅本人可用：%2</translation>
+    </message>
+    <message>
+        <source>the key file %1 is damaged</source>
+        <translation>金鑰檔案 %1 已損壞</translation>
+    </message>
+</context>
+<context>
     <name>ProgressMessage</name>
     <message>
         <source>Doing RAID Configuration need some time. Please wait...</source>
@@ -1223,6 +1270,10 @@ Please restart it yourself.</source>
         <translation>SMTP 伺服器傳回非預期的回應：
 
 </translation>
+    </message>
+    <message>
+        <source>The SMTP server refused the recipient(s): %1</source>
+        <translation>SMTP 伺服器拒絕了以下收件者：%1</translation>
     </message>
 </context>
 <context>

@@ -125,6 +125,21 @@ private:
     std::unique_ptr<KirsaRaidMgrDlgTestPeer> m_peer;
 
     QString logPath() const { return m_dir.filePath(QStringLiteral("KirsaRaidEvent.log")); }
+    // Events of members coming in (flag 9) are mailed to the loopback server on nPort, and
+    // controller 0 holds the RAID 1 of OneController.
+    void MailMemberEventsTo(quint16 nPort, const QString &szRecipients)
+    {
+        MAILINFO mail;
+        mail.strServer = QStringLiteral("127.0.0.1");
+        mail.nSmtpPort = nPort;
+        mail.strSender = QStringLiteral("raid@example.net");
+        mail.strRecipients = szRecipients;
+        mail.eventFlag[MAIL_DISK_INSERTED] = 1;
+        g_KirsaRaidAPI.SetEventForEMailNotification(&mail);
+        const auto table = OneController(0);
+        std::memcpy(&m_peer->current(0), &table[0], sizeof(KV900_CONTROLLER_INFO));
+        std::memcpy(&m_peer->previous(0), &table[0], sizeof(KV900_CONTROLLER_INFO));
+    }
     QStringList logLines() const
     {
         QFile file(logPath());
@@ -179,6 +194,8 @@ private slots:
     void messageWindowPlacement();
     void diskErrorWithoutBitsLeavesNoTrace();
     void mailFlagsChooseTheEvents();
+    void refusedMailLeavesOneLine_data();
+    void refusedMailLeavesOneLine();
     void controllerChangeSelectsFirstRaid();
     void noControllerLeftClearsEverything();
     void creationVerdictReachesTheProgressWindow_data();
@@ -299,16 +316,7 @@ void TestEventsWindow::mailFlagsChooseTheEvents()
 {
     mailtest::MailServer server;
     QVERIFY2(server.start(), "the loopback mail server did not start");
-    MAILINFO mail;
-    mail.strServer = QStringLiteral("127.0.0.1");
-    mail.nSmtpPort = server.nPort;
-    mail.strSender = QStringLiteral("raid@example.net");
-    mail.strRecipients = QStringLiteral("ops@example.net");
-    mail.eventFlag[MAIL_DISK_INSERTED] = 1;
-    g_KirsaRaidAPI.SetEventForEMailNotification(&mail);
-    const auto table = OneController(0);
-    std::memcpy(&m_peer->current(0), &table[0], sizeof(KV900_CONTROLLER_INFO));
-    std::memcpy(&m_peer->previous(0), &table[0], sizeof(KV900_CONTROLLER_INFO));
+    MailMemberEventsTo(server.nPort, QStringLiteral("ops@example.net"));
 
     // A member coming into a broken RAID is mailed (flag 9); one leaving it is not (flag 7).
     eventmail::MailClientWatch clients;
@@ -327,6 +335,46 @@ void TestEventsWindow::mailFlagsChooseTheEvents()
     QTRY_COMPARE_WITH_TIMEOUT(clients.nEnded, 1, 20000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(clients.nEnded, 1);
+}
+
+// A mail that the server took for only some recipients, or refused after DATA, leaves one
+// code-28 line after the event's own line, naming what went wrong.
+void TestEventsWindow::refusedMailLeavesOneLine_data()
+{
+    QTest::addColumn<bool>("bRefuseMessage");
+    QTest::addColumn<QString>("szReason");
+    QTest::addColumn<int>("nDelivered");
+    QTest::newRow("one recipient refused")
+        << false
+        << "The SMTP server refused the recipient(s): bad@example.net (550 5.1.1 <bad@example.net>: Recipient "
+           "address rejected)"
+        << 1;
+    QTest::newRow("message refused") << true << "Unexpected reply from SMTP server:  554 5.7.1 Message refused" << 0;
+}
+
+void TestEventsWindow::refusedMailLeavesOneLine()
+{
+    QFETCH(bool, bRefuseMessage);
+    QFETCH(QString, szReason);
+    QFETCH(int, nDelivered);
+    mailtest::MailServer server;
+    server.szRefusedRecipients = {QStringLiteral("bad@example.net")};
+    server.bRefuseMessage = bRefuseMessage;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    MailMemberEventsTo(server.nPort, QStringLiteral("good@example.net;bad@example.net"));
+
+    eventmail::MailClientWatch clients;
+    m_window->ShowMessageBox(EV_MEMBER_IN_BROKEN, 0, 1, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(clients.nEnded, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, 20000);
+    QCoreApplication::processEvents();
+    const QStringList lines = logLines();
+    QCOMPARE(lines.size(), 2);
+    const QStringList fields = lines.at(1).split(QLatin1Char(';'));
+    QCOMPARE(fields.size(), 9);
+    QCOMPARE(fields.at(3), QStringLiteral("28"));
+    QCOMPARE(fields.at(4), szReason.left(200));
+    QCOMPARE(server.deliveredCount(), nDelivered);
 }
 
 void TestEventsWindow::controllerChangeSelectsFirstRaid()

@@ -9,11 +9,15 @@
 #include "tests/app/test_events_mail.h"
 #include "tests/support/MailServer.h"
 
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 int qInitResources_KirsaRaidMgr();
 
@@ -58,6 +62,8 @@ struct EmailPageTestPeer {
 namespace {
 
 const QString kSettings = QStringLiteral("MailInfo.kirsa");
+// Owner of a key file that is not the user's ("nobody" on Debian).
+constexpr uid_t kOtherUser = 65534;
 const QStringList kFields{QStringLiteral(" smtp.example.net"), QStringLiteral("25"), QStringLiteral("raid@example.net "),
                           QStringLiteral("ops@example.net;boss@example.net"), QStringLiteral("mailer"),
                           QStringLiteral("s\u00e9cret pass")};
@@ -310,6 +316,63 @@ private slots:
         QCOMPARE(ground.dir.read(QStringLiteral("bad.key")), QByteArray("short"));
     }
 
+    // A key file that others may read is made private before it is used; one that belongs
+    // to another user is never used: the password is then neither written (in any form)
+    // nor read, and the page says why.
+    void keyFileOwnership_data()
+    {
+        QTest::addColumn<int>("nMode");
+        QTest::addColumn<bool>("bForeign");
+        QTest::newRow("own, readable by others") << 0644 << false;
+        QTest::newRow("own, private") << 0600 << false;
+        QTest::newRow("another user's") << 0644 << true;
+    }
+    void keyFileOwnership()
+    {
+        QFETCH(int, nMode);
+        QFETCH(bool, bForeign);
+        if (bForeign && ::geteuid() != 0)
+            QSKIP("giving the key file to another user needs root");
+        Ground ground;
+        QString szStored;
+        QVERIFY(mailpassword::Protect(QStringLiteral("hidden"), szStored));
+        const QByteArray key = QFile::encodeName(mailpassword::keyFile());
+        QCOMPARE(::chmod(key.constData(), mode_t(nMode)), 0);
+        const uid_t nOwner = bForeign ? kOtherUser : ::geteuid();
+        QCOMPARE(::chown(key.constData(), nOwner, gid_t(-1)), 0);
+        QVERIFY(ground.dir.write(kSettings, "SMTPServerName=s\nMailPwd=" + szStored.toLatin1() + "\n"));
+
+        EmailPage page(nullptr);
+        EmailPageTestPeer peer(page);
+        QCOMPARE(peer.password()->text(), bForeign ? QString() : QStringLiteral("hidden"));
+        peer.fill(kFields);
+        page.slotApplyMailSetting();
+        QTRY_VERIFY(!ground.prompts.boxes.isEmpty());
+        struct stat info {};
+        QCOMPARE(::stat(key.constData(), &info), 0);
+        QCOMPARE(info.st_uid, nOwner);
+        if (!bForeign) {
+            QCOMPARE(info.st_mode & 0777, 0600u);
+            QCOMPARE(ground.prompts.boxes.size(), 1);
+            QCOMPARE(ground.prompts.boxes.first().icon, QMessageBox::Information);
+            EmailPage reloaded(nullptr);
+            QCOMPARE(EmailPageTestPeer(reloaded).password()->text(), kFields.at(5));
+            return;
+        }
+        // The stored password was not read, and the new one was not written.
+        QTRY_COMPARE(ground.prompts.boxes.size(), 2);
+        QCOMPARE(info.st_mode & 0777, mode_t(nMode));
+        QVERIFY2(ground.prompts.boxes.at(0).szText.startsWith(QStringLiteral("The stored password could not be read: "))
+                     && ground.prompts.boxes.at(0).szText.contains(QStringLiteral("belongs to another user")),
+                 qPrintable(ground.prompts.boxes.at(0).szText));
+        QVERIFY2(ground.prompts.boxes.at(1).szText.startsWith(
+                     QStringLiteral("Fail to write the profile!\n\nThe mail password cannot be protected: "))
+                     && ground.prompts.boxes.at(1).szText.contains(QStringLiteral("belongs to another user")),
+                 qPrintable(ground.prompts.boxes.at(1).szText));
+        QCOMPARE(ground.dir.read(kSettings), "SMTPServerName=s\nMailPwd=" + szStored.toLatin1() + "\n");
+        QCOMPARE(g_KirsaRaidAPI.mailInfo.strPassword, kFields.at(5));
+    }
+
     // An older plain value is read, and the next save writes the encrypted form.
     void olderPasswordIsRewritten()
     {
@@ -495,6 +558,47 @@ private slots:
         // Nothing was applied or saved.
         QCOMPARE(g_KirsaRaidAPI.mailInfo.strServer, QString());
         QVERIFY(!QFile::exists(ground.dir.path(kSettings)));
+    }
+
+    // A recipient refused with 550 is named with the server's reply, and a message refused
+    // after DATA is reported as not sent: neither is reported as sent.
+    void testMailRefused_data()
+    {
+        QTest::addColumn<bool>("bRefuseMessage");
+        QTest::addColumn<QString>("szText");
+        QTest::addColumn<int>("nDelivered");
+        QTest::newRow("one recipient refused")
+            << false
+            << "The test mail was sent, but the SMTP server refused these recipient(s):\n\n"
+               "bad@example.net (550 5.1.1 <bad@example.net>: Recipient address rejected)"
+            << 1;
+        QTest::newRow("message refused") << true
+                                         << "The test mail could not be sent:\n\nUnexpected reply from SMTP "
+                                            "server:\n\n554 5.7.1 Message refused"
+                                         << 0;
+    }
+    void testMailRefused()
+    {
+        QFETCH(bool, bRefuseMessage);
+        QFETCH(QString, szText);
+        QFETCH(int, nDelivered);
+        mailtest::MailServer server;
+        server.szRefusedRecipients = {QStringLiteral("bad@example.net")};
+        server.bRefuseMessage = bRefuseMessage;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        Ground ground;
+        EmailPage page(nullptr);
+        EmailPageTestPeer peer(page);
+        peer.fill({QStringLiteral("127.0.0.1"), QString::number(server.nPort), kFields.at(2),
+                   QStringLiteral("good@example.net;bad@example.net")});
+        page.slotSendMailTest();
+        QTRY_COMPARE_WITH_TIMEOUT(ground.prompts.boxes.size(), 1, 30000);
+        QCOMPARE(ground.prompts.boxes.first().icon, QMessageBox::Warning);
+        QCOMPARE(ground.prompts.boxes.first().szText, szText);
+        QCOMPARE(server.deliveredCount(), nDelivered);
+        if (nDelivered)
+            QCOMPARE(server.envelope(1).value(QLatin1String("rcpt_tos")).toArray(),
+                     QJsonArray{QStringLiteral("good@example.net")});
     }
 
     // Against a closed port the page says so, with the reason; an outcome that arrives

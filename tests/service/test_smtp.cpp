@@ -201,7 +201,8 @@ void TestSmtp::dialogue_data()
                        "221 bye\r\n"}
         << QList<QByteArray>{"EHLO there", mailFrom, "RCPT TO:<a@example.org>",
                              "RCPT TO:<b@example.org>", "QUIT"}
-        << false << "The SMTP server accepted none of the recipients:\n\n550 no b";
+        << false
+        << "The SMTP server accepted none of the recipients:\n\na@example.org (550 no a)\nb@example.org (550 no b)";
     QTest::newRow("other refusal of a recipient ends the mail")
         << "a@example.org;b@example.org" << QString()
         << QStringList{"220 fake\r\n", "250 fake\r\n", "250 ok\r\n", "451 try later\r\n",

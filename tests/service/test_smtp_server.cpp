@@ -32,6 +32,7 @@ struct Outcome {
     bool bReported = false;
     bool bSuccess = false;
     QString szReason;
+    QStringList szRefused;
 };
 
 Outcome waitFor(Smtp *client)
@@ -40,7 +41,7 @@ Outcome waitFor(Smtp *client)
     QSignalSpy spy(client, &Smtp::finished);
     Outcome outcome;
     if (spy.wait(20000) && spy.size() == 1) {
-        outcome = {true, spy.at(0).at(0).toBool(), spy.at(0).at(1).toString()};
+        outcome = {true, spy.at(0).at(0).toBool(), spy.at(0).at(1).toString(), spy.at(0).at(2).toStringList()};
         if (!QTest::qWaitFor([&] { return watched.isNull(); }, 5000))
             outcome.bReported = false;
     }
@@ -82,6 +83,8 @@ private slots:
     void delivery_data();
     void delivery();
     void untrustedCertificateSendsNothing();
+    void refusals_data();
+    void refusals();
     void sendMailReportsOutcome();
 
 private:
@@ -201,6 +204,57 @@ void TestSmtpServer::untrustedCertificateSendsNothing()
     }
 }
 
+// A recipient refused with 550 is dropped and named in the outcome; a message refused
+// after DATA is never counted as delivered.
+void TestSmtpServer::refusals_data()
+{
+    QTest::addColumn<QStringList>("szServerRefuses");
+    QTest::addColumn<bool>("bRefuseMessage");
+    QTest::addColumn<bool>("bDelivered");
+    QTest::addColumn<QString>("szReasonStart");
+    QTest::addColumn<QStringList>("szRefused");
+
+    const QString szOps = QStringLiteral("ops@example.net");
+    const QString szBoss = QStringLiteral("boss@example.net");
+    const QString szBossRefused = QStringLiteral("boss@example.net (550 5.1.1 <boss@example.net>: Recipient address rejected)");
+    QTest::newRow("second of two refused") << QStringList{szBoss} << false << true << "250 2.0.0 stored as 1"
+                                           << QStringList{szBossRefused};
+    QTest::newRow("both refused") << QStringList{szOps, szBoss} << false << false
+                                  << "The SMTP server accepted none of the recipients:\n\nops@example.net (550 5.1.1 "
+                                  << QStringList();
+    QTest::newRow("message refused after DATA") << QStringList() << true << false
+                                                << "Unexpected reply from SMTP server:\n\n554 5.7.1 Message refused"
+                                                << QStringList();
+    QTest::newRow("one refused, then the message") << QStringList{szBoss} << true << false
+                                                   << "Unexpected reply from SMTP server:\n\n554 " << QStringList();
+}
+
+void TestSmtpServer::refusals()
+{
+    QFETCH(QStringList, szServerRefuses);
+    QFETCH(bool, bRefuseMessage);
+    QFETCH(bool, bDelivered);
+    QFETCH(QString, szReasonStart);
+    QFETCH(QStringList, szRefused);
+
+    mailtest::MailServer server;
+    server.szRefusedRecipients = szServerRefuses;
+    server.bRefuseMessage = bRefuseMessage;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    auto *client = new Smtp(QStringLiteral("127.0.0.1"), server.nPort, QStringLiteral("alarm@example.net"),
+                            QStringLiteral("ops@example.net;boss@example.net"), QString(), QString(),
+                            QStringLiteral("S"), kBody);
+    const Outcome outcome = waitFor(client);
+    QVERIFY2(outcome.bReported, "no single outcome, or the client did not free itself");
+    QCOMPARE(outcome.bSuccess, bDelivered);
+    QVERIFY2(outcome.szReason.startsWith(szReasonStart), qPrintable(outcome.szReason));
+    QCOMPARE(outcome.szRefused, szRefused);
+    QCOMPARE(server.deliveredCount(), bDelivered ? 1 : 0);
+    if (bDelivered)
+        QCOMPARE(server.envelope(1).value(QLatin1String("rcpt_tos")).toArray(),
+                 QJsonArray({QStringLiteral("ops@example.net")}));
+}
+
 void TestSmtpServer::sendMailReportsOutcome()
 {
     mailtest::MailServer server;
@@ -217,16 +271,18 @@ void TestSmtpServer::sendMailReportsOutcome()
 
     // Without a record the service's own settings are used.
     std::shared_ptr<Outcome> event = std::make_shared<Outcome>();
-    g_KirsaRaidAPI.SendMail(QStringLiteral("event body"), nullptr, [event](bool bSuccess, const QString &szReason) {
-        *event = {true, bSuccess, szReason};
-    });
+    g_KirsaRaidAPI.SendMail(QStringLiteral("event body"), nullptr,
+                            [event](bool bSuccess, const QString &szReason, const QStringList &szRefused) {
+                                *event = {true, bSuccess, szReason, szRefused};
+                            });
     // A record of its own (the test mail) goes to the server it names; this one is closed.
     MAILINFO closed = settings;
     closed.nSmtpPort = 1;
     std::shared_ptr<Outcome> test = std::make_shared<Outcome>();
-    g_KirsaRaidAPI.SendMail(QStringLiteral("test body"), &closed, [test](bool bSuccess, const QString &szReason) {
-        *test = {true, bSuccess, szReason};
-    });
+    g_KirsaRaidAPI.SendMail(QStringLiteral("test body"), &closed,
+                            [test](bool bSuccess, const QString &szReason, const QStringList &szRefused) {
+                                *test = {true, bSuccess, szReason, szRefused};
+                            });
     QTRY_VERIFY_WITH_TIMEOUT(event->bReported && test->bReported, 20000);
     QVERIFY2(event->bSuccess, qPrintable(event->szReason));
     QVERIFY(!test->bSuccess);

@@ -274,14 +274,12 @@ void TestSkinnedWindows::aboutLayoutAndBranding()
         QVERIFY(text->font().bold());
     }
     {
-        AboutWindow window(QStringLiteral("About"), nullptr, true, QString());
+        AboutWindow window(QStringLiteral("About"), nullptr, true);
         QVERIFY(labelAt(window, QPoint(24, 26))->pixmap().isNull());
     }
-    QTemporaryDir appDir;
     QImage branding(111, 112, QImage::Format_RGB32);
     branding.fill(QColor(10, 200, 30));
-    QVERIFY(branding.save(appDir.filePath(QStringLiteral("aboutTitle.bmp"))));
-    AboutWindow window(QStringLiteral("About"), nullptr, true, appDir.path());
+    AboutWindow window(QStringLiteral("About"), nullptr, true, QPixmap::fromImage(branding));
     QCOMPARE(labelAt(window, QPoint(24, 26))->pixmap().toImage().pixelColor(50, 50), QColor(10, 200, 30));
 }
 

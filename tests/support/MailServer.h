@@ -33,6 +33,11 @@ inline bool makeCertificate(const QString &szDir, QString *pszError = nullptr)
 
 class MailServer {
 public:
+    // Set before start(): recipients the server refuses with 550, and whether it refuses
+    // every message after DATA with 554.
+    QStringList szRefusedRecipients;
+    bool bRefuseMessage = false;
+
     // szMode is "plain", "starttls" or "tls"; the encrypted modes take cert.pem and key.pem
     // from szCertDir; szAuth "user:password" makes the server ask for a login.
     bool start(const QString &szMode = QStringLiteral("plain"), const QString &szCertDir = QString(),
@@ -47,6 +52,10 @@ public:
                  << szCertDir + QStringLiteral("/key.pem");
         if (!szAuth.isEmpty())
             args << QStringLiteral("--auth") << szAuth;
+        for (const QString &szRecipient : std::as_const(szRefusedRecipients))
+            args << QStringLiteral("--refuse") << szRecipient;
+        if (bRefuseMessage)
+            args << QStringLiteral("--refuse-message");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("/usr/bin/python3"), args);
         if (!m_process.waitForStarted(10000))

@@ -3,7 +3,8 @@
 Listens on 127.0.0.1 on a free port, prints "PORT <n>" once it accepts connections, and
 stores every delivered mail in --out as <n>.eml (the bytes as received after DATA, with
 the dot-stuffing undone) and <n>.json (envelope, login, mechanism, whether TLS was on).
-Ends when its standard input closes.
+--refuse ADDRESS refuses that recipient with 550; --refuse-message refuses every message
+after DATA with 554 and stores nothing. Ends when its standard input closes.
 """
 import argparse
 import asyncio
@@ -16,11 +17,21 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Recorder:
-    def __init__(self, out_dir):
+    def __init__(self, out_dir, refused, refuse_message):
         self.out_dir = out_dir
+        self.refused = refused
+        self.refuse_message = refuse_message
         self.count = 0
 
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in self.refused:
+            return "550 5.1.1 <%s>: Recipient address rejected" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
+        if self.refuse_message:
+            return "554 5.7.1 Message refused"
         self.count += 1
         base = os.path.join(self.out_dir, str(self.count))
         with open(base + ".eml.part", "wb") as f:
@@ -45,6 +56,8 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--auth", help="user:password that the server accepts")
     parser.add_argument("--out", required=True)
+    parser.add_argument("--refuse", action="append", default=[], help="recipient refused with 550")
+    parser.add_argument("--refuse-message", action="store_true", help="refuse every message with 554")
     args = parser.parse_args()
 
     context = None
@@ -62,7 +75,7 @@ def main():
               and auth_data.password.decode() == password)
         return AuthResult(success=ok, handled=False, auth_data=auth_data)
 
-    recorder = Recorder(args.out)
+    recorder = Recorder(args.out, set(args.refuse), args.refuse_message)
 
     def factory():
         kwargs = {}
