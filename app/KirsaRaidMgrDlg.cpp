@@ -16,6 +16,7 @@
 #include "shell/SkinButton.h"
 #include "shell/UserPrompt.h"
 #include "views/RaidDiskPage.h"
+#include "shell/WindowFonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -119,10 +120,7 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
 
     rebuildStatusLabel = new QLabel(this);
     rebuildStatusLabel->setWordWrap(true);
-    QFont statusFont(QStringLiteral("Verdana"));
-    statusFont.setPixelSize(8);
-    statusFont.setBold(true);
-    rebuildStatusLabel->setFont(statusFont);
+    rebuildStatusLabel->setFont(windowfonts::verdana(8, true));
     rebuildStatusLabel->setAlignment(Qt::AlignCenter);
     rebuildStatusLabel->setGeometry(W / 2 - 70, H - 67, 155, 50);
     centerMovie = new QMovie(this);

@@ -3,9 +3,9 @@
 
 #include "platform/system/System.h"
 #include "shell/UserPrompt.h"
+#include "shell/WindowFonts.h"
 
 #include <QCoreApplication>
-#include <QFont>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -50,10 +50,7 @@ ProgressMessage::ProgressMessage(const QString &szCaption, QWidget *parent)
     textLabel->setTextFormat(Qt::RichText);
     textLabel->setText(QStringLiteral("<font color=blue>%1</font>")
                            .arg(tr("Doing RAID Configuration need some time. Please wait...")));
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(9);
-    font.setBold(true);
-    textLabel->setFont(font);
+    textLabel->setFont(windowfonts::verdana(9, true));
     textLabel->setWordWrap(true);
     textLabel->setAlignment(Qt::AlignTop);
     textLabel->setGeometry(60, 113, bannerSize.width() - 16, 50);

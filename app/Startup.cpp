@@ -1,10 +1,13 @@
 #include "app/Startup.h"
 
+#include "shell/WindowFonts.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTranslator>
 
 #include <cerrno>
 #include <csignal>
@@ -28,34 +31,19 @@ QString cataloguePath(const QString &szLocaleName, const std::function<bool(cons
     return QStringLiteral(":/translations/KirsaRaidMgr_en.qm");
 }
 
+void installTranslation(QTranslator &translator, const QString &szLocaleName)
+{
+    // A catalogue that does not load leaves the texts in English.
+    (void)translator.load(cataloguePath(szLocaleName, [](const QString &szPath) { return QFile::exists(szPath); }));
+    QCoreApplication::installTranslator(&translator);
+    windowfonts::install(catalogueSuffix(szLocaleName));
+}
+
 bool startsHidden(const QStringList &arguments, bool bTrayAvailable)
 {
     // arguments[0] is the program; a hidden window without a tray could never be reached.
     return bTrayAvailable && arguments.size() > 1
            && arguments.at(1).compare(QLatin1String("min"), Qt::CaseInsensitive) == 0;
-}
-
-QStringList fontSubstitutes(const QString &szFamily, const QString &szCatalogueSuffix)
-{
-    QStringList cjk = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans CJK SC"),
-                       QStringLiteral("Noto Sans CJK TC")};
-    if (szCatalogueSuffix == QLatin1String("zh_CN"))
-        cjk.move(1, 0);
-    else if (szCatalogueSuffix == QLatin1String("zh_TW"))
-        cjk.move(2, 0);
-    if (szFamily == QLatin1String("Verdana"))
-        return QStringList{QStringLiteral("DejaVu Sans")} + cjk;
-    if (szFamily == QLatin1String("Arial"))
-        return QStringList{QStringLiteral("Liberation Sans")} + cjk;
-    return {};
-}
-
-void installFontSubstitutions(const QString &szCatalogueSuffix)
-{
-    for (const QString &szFamily : {QStringLiteral("Verdana"), QStringLiteral("Arial")}) {
-        QFont::removeSubstitutions(szFamily);
-        QFont::insertSubstitutions(szFamily, fontSubstitutes(szFamily, szCatalogueSuffix));
-    }
 }
 
 QStringList brandingFileNames()

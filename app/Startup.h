@@ -1,5 +1,6 @@
-// What main decides before the window exists: which translation catalogue to load, whether
-// to start hidden, the font substitutions, and the orderly quit on SIGTERM and SIGINT.
+// What main decides before the window exists: which translation catalogue to load (with
+// the fonts of its language), whether to start hidden, and the orderly quit on SIGTERM and
+// SIGINT.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QObject;
+class QTranslator;
 
 namespace startup {
 
@@ -19,16 +21,13 @@ QString catalogueSuffix(const QString &szLocaleName);
 // says it is there, otherwise the English catalogue.
 QString cataloguePath(const QString &szLocaleName, const std::function<bool(const QString &)> &exists);
 
+// Loads the catalogue for the locale into translator, installs it and the fonts for its
+// language: what the program and the tests that measure its texts both do.
+void installTranslation(QTranslator &translator, const QString &szLocaleName);
+
 // Whether the window starts hidden: the first argument left after the application took
 // its own options is "min" in any case, and a tray exists to bring the window back.
 bool startsHidden(const QStringList &arguments, bool bTrayAvailable);
-
-// Maps the window fonts to fonts this system has: Verdana to DejaVu Sans, Arial to
-// Liberation Sans, and CJK text to Noto CJK, preferring the faces of the catalogue's
-// language (suffix as catalogueSuffix gives it).
-void installFontSubstitutions(const QString &szCatalogueSuffix);
-// The substitutes installFontSubstitutions gives a family, in order.
-QStringList fontSubstitutes(const QString &szFamily, const QString &szCatalogueSuffix);
 
 // The optional branding and animation files that the window shows from the application
 // directory.

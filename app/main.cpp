@@ -7,7 +7,6 @@
 #include "app/StartupTrace.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLocale>
 #include <QSystemTrayIcon>
 #include <QTranslator>
@@ -53,11 +52,8 @@ int main(int argc, char *argv[])
     g_KirsaRaidAPI.IsAPRunning(true);
     startup::traceStep("discovery");
 
-    const QString szLocale = QLocale::system().name();
     QTranslator translator;
-    (void)translator.load(startup::cataloguePath(szLocale, [](const QString &szPath) { return QFile::exists(szPath); }));
-    QCoreApplication::installTranslator(&translator);
-    startup::installFontSubstitutions(startup::catalogueSuffix(szLocale));
+    startup::installTranslation(translator, QLocale::system().name());
     startup::traceStep("catalogue");
 
     g_KirsaRaidAPI.SetWindowState(!startup::startsHidden(QCoreApplication::arguments(),

@@ -322,6 +322,19 @@ uint32_t FreePages(CKirsaRaidAPI &api, const KV900_CONTROLLER_INFO &info, uchar 
     return nFree;
 }
 
+void AddOrphanSpares(CKirsaRaidAPI &api, const KV900_CONTROLLER_INFO &info, uchar hatch[KV900_MAX_PORTS])
+{
+    for (uchar port = 0; port < KV900_MAX_PORTS; ++port) {
+        if (info.ctrlRecord.sataPort[port].nState != KV900_DISK_RAID_PAGES)
+            continue;
+        AreaPage pages[2];
+        ExistingPages(api, info, port, pages);
+        for (int p = 0; p < 2; ++p)
+            if (pages[p].bUsed && pages[p].bSpare && pages[p].nOwner == kNoOwner)
+                hatch[port] |= uchar(1u << p);
+    }
+}
+
 int ShowExistingChart(CKirsaRaidAPI &api, DiskChart *const tiles[kTiles], const Geometry &g,
                       const KV900_CONTROLLER_INFO &info, const uchar hatch[KV900_MAX_PORTS])
 {
@@ -338,6 +351,14 @@ int ShowExistingChart(CKirsaRaidAPI &api, DiskChart *const tiles[kTiles], const 
                       hatch ? hatch[port] : 0);
     }
     return nDisks;
+}
+
+// ---- Group boxes ---------------------------------------------------------------------------
+
+void TightenBoxLayout(QBoxLayout *layout)
+{
+    layout->setContentsMargins(3, 2, 3, 2);
+    layout->setSpacing(2);
 }
 
 // ---- RAID table ----------------------------------------------------------------------------
@@ -435,6 +456,12 @@ void AddNoRaidRow(QTableWidget *table)
         item->setFlags(Qt::ItemIsEnabled);
         table->setItem(0, c, item);
     }
+}
+
+void ScrollToCell(QTableWidget *table, int nRow, int nColumn)
+{
+    table->doItemsLayout();
+    table->scrollToItem(table->item(nRow, nColumn), QAbstractItemView::EnsureVisible);
 }
 
 void FitColumns(QTableWidget *table, int nTarget)

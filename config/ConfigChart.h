@@ -7,6 +7,7 @@
 #include "service/KirsaRaidAPI.h"
 #include "shell/DiskChart.h"
 
+#include <QBoxLayout>
 #include <QBrush>
 #include <QString>
 
@@ -98,12 +99,22 @@ uint32_t ExistingPages(CKirsaRaidAPI &api, const KV900_CONTROLLER_INFO &info, uc
 uint32_t FreePages(CKirsaRaidAPI &api, const KV900_CONTROLLER_INFO &info, uchar port, AreaPage pages[2],
                    uchar *pMask);
 
+// Marks in hatch (bit 0 page 0, bit 1 page 1 of each port) the spare pages whose RAID is
+// not found among the controller's RAIDs.
+void AddOrphanSpares(CKirsaRaidAPI &api, const KV900_CONTROLLER_INFO &info, uchar hatch[KV900_MAX_PORTS]);
+
 // The chart of the existing RAIDs: every usable disk in port order with its areas; the
 // areas named in hatch (per port, as DeletedAreas gives them) are hatched. Tiles of rows
 // not drawn stay hidden; the caller hides all tiles first when it redraws the whole chart.
 // Returns the number of rows drawn.
 int ShowExistingChart(CKirsaRaidAPI &api, DiskChart *const tiles[kTiles], const Geometry &g,
                       const KV900_CONTROLLER_INFO &info, const uchar hatch[KV900_MAX_PORTS]);
+
+// ---- Group boxes ---------------------------------------------------------------------------
+
+// Narrow margins and spacing for a group box's column of radios or check boxes, so that
+// the fixed box holds each of them at its full height.
+void TightenBoxLayout(QBoxLayout *layout);
 
 // ---- RAID table --------------------------------------------------------------------------
 
@@ -125,6 +136,9 @@ void AddRaidRow(CKirsaRaidAPI &api, QTableWidget *table, const RAID_PORT &raid, 
 void AddPlannedRow(CKirsaRaidAPI &api, QTableWidget *table, const RAID_VOLUME &planned, const RowStyle &style);
 // The "No RAID!" row of an empty existing view.
 void AddNoRaidRow(QTableWidget *table);
+// Scrolls the table just enough to show cell (nRow, nColumn), once the rows just added
+// are laid out: before that the scroll range does not know them.
+void ScrollToCell(QTableWidget *table, int nRow, int nColumn);
 // Resizes the columns to their contents, then widens "Raid Name" and "Disk No." so that the
 // columns add up to nTarget; never narrows.
 void FitColumns(QTableWidget *table, int nTarget);

@@ -2,7 +2,9 @@
 // delete list, the mode, level and deletion choices, passwords, refresh and selection.
 #include "config/ConfigurationAdvPage.h"
 
+#include "config/ConfigChart.h"
 #include "shell/DiskChart.h"
+#include "shell/WindowFonts.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -68,10 +70,11 @@ ConfigurationAdvPage::ConfigurationAdvPage(QPixmap *background, unsigned char nC
     controllerLabel->setText(g_KirsaRaidAPI.GetInitState()
                                  ? QStringLiteral("%1 %2").arg(CommonText(1)).arg(nController + 1)
                                  : CommonText(16));
-    controllerLabel->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
+    controllerLabel->setFont(windowfonts::verdana(12, true));
 
     auto *optionBox = new QGroupBox(QStringLiteral("%1").arg(CommonText(17)), this);
     auto *optionLayout = new QVBoxLayout(optionBox);
+    configchart::TightenBoxLayout(optionLayout);
     createRaidRadio = new QRadioButton(tr("Create RAID"), optionBox);
     deleteRaidRadio = new QRadioButton(tr("Delete RAID"), optionBox);
     optionLayout->addWidget(createRaidRadio);
@@ -83,6 +86,7 @@ ConfigurationAdvPage::ConfigurationAdvPage(QPixmap *background, unsigned char nC
 
     raidTypeGroupBox = new QGroupBox(tr("Create RAID"), this);
     auto *typeLayout = new QVBoxLayout(raidTypeGroupBox);
+    configchart::TightenBoxLayout(typeLayout);
     InitRaidType(typeLayout);
     UpdateRaidTypeStatus(nController, -1);
     raidTypeGroupBox->setAlignment(Qt::AlignHCenter);
@@ -91,6 +95,7 @@ ConfigurationAdvPage::ConfigurationAdvPage(QPixmap *background, unsigned char nC
 
     deleteRaidGroupBox = new QGroupBox(tr("Delete RAID"), this);
     auto *deleteLayout = new QVBoxLayout(deleteRaidGroupBox);
+    configchart::TightenBoxLayout(deleteLayout);
     InitDeleteRaidGroupBoxInfo(deleteLayout);
     UpdateDeleteRaidGroupBoxInfo(nController);
     deleteRaidGroupBox->setAlignment(Qt::AlignHCenter);
@@ -148,6 +153,8 @@ ConfigurationAdvPage::ConfigurationAdvPage(QPixmap *background, unsigned char nC
 
     capacitySpinBox = new QDoubleSpinBox(this);
     capacitySpinBox->setSuffix(QStringLiteral(" GB"));
+    // "99999.99 GB" beside the arrows of an 80-pixel box.
+    capacitySpinBox->setFont(windowfonts::condensed(9));
     capacitySpinBox->setSingleStep(1.0);
     capacitySpinBox->setGeometry(210, 280, 80, 20);
     capacitySpinBox->hide();
@@ -157,7 +164,7 @@ ConfigurationAdvPage::ConfigurationAdvPage(QPixmap *background, unsigned char nC
     connect(capacitySlider, &QSlider::actionTriggered, this, &ConfigurationAdvPage::slotSliderActionTriggered);
     connect(capacitySpinBox, &QDoubleSpinBox::valueChanged, this, &ConfigurationAdvPage::slotUpdateSlider);
 
-    const QFont buttonFont(QStringLiteral("Verdana"), 12, QFont::Bold);
+    const QFont buttonFont = windowfonts::verdana(12, true);
     applyButton = new QPushButton(KirsaTableTr("CKirsaRaidAPI", st_szButtonText, 0), this);
     applyButton->setFont(buttonFont);
     applyButton->setEnabled(false);
@@ -194,6 +201,7 @@ void ConfigurationAdvPage::InitChart()
                                    {515, y, 39, 40},  {554, y, 25, 40}};
         for (int c = 0; c < 5; ++c) {
             DiskChart *tile = new DiskChart(QColor(206, 222, 220), this);
+            tile->setFont(windowfonts::chartTile());
             diskChart[5 * r + c] = tile;
             if (c >= 1 && c <= 3)
                 connect(tile, &DiskChart::MouseDoubleClicked, this, &ConfigurationAdvPage::slotShowSlider);

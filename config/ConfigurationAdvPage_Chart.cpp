@@ -48,6 +48,7 @@ void ConfigurationAdvPage::UpdateRaidTableInfo(bool bExisting, unsigned char nCt
         && (nRaidLevel == -1 || nRaidLevel != newRaidVolume.nLevel || nSelectedItems != 0))
         return;
     int nRows = 0;
+    int nLastMarked = -1;
     for (int slot = 0; slot < KV900_MAX_RAIDS; ++slot) {
         if (record.raidPort[slot].nType != KV900_RAID_TYPE_RAID)
             continue;
@@ -56,7 +57,7 @@ void ConfigurationAdvPage::UpdateRaidTableInfo(bool bExisting, unsigned char nCt
                                     != selectedItems + nSelectedItems;
         configchart::AddRaidRow(g_KirsaRaidAPI, raidTable, record.raidPort[slot], bMarked, kRaidRowStyle);
         if (bMarked)
-            raidTable->scrollToItem(raidTable->item(nRows, 0), QAbstractItemView::EnsureVisible);
+            nLastMarked = nRows;
         ++nRows;
     }
     if (bExisting) {
@@ -64,12 +65,16 @@ void ConfigurationAdvPage::UpdateRaidTableInfo(bool bExisting, unsigned char nCt
             configchart::AddNoRaidRow(raidTable);
         else
             configchart::FitColumns(raidTable, nTableWidth);
+        // Rows go down in slot order, so the last marked row is the one left in view;
+        // scrolled after the fit, which may add a scroll bar.
+        if (nLastMarked >= 0)
+            configchart::ScrollToCell(raidTable, nLastMarked, 0);
         return;
     }
     if (newRaidVolume.nMemberCount > 1) {
         configchart::AddPlannedRow(g_KirsaRaidAPI, raidTable, newRaidVolume, kPlannedRowStyle);
         configchart::FitColumns(raidTable, nTableWidth);
-        raidTable->scrollToItem(raidTable->item(nRows, 1), QAbstractItemView::EnsureVisible);
+        configchart::ScrollToCell(raidTable, nRows, 1);
     } else if (nRows > 0) {
         configchart::FitColumns(raidTable, nTableWidth);
     }

@@ -3,6 +3,7 @@
 #include "config/RaidRequest.h"
 #include "shell/DiskChart.h"
 #include "shell/UserPrompt.h"
+#include "shell/WindowFonts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -85,10 +86,7 @@ void ConfigurationPage::build()
     titleLabel->setGeometry(35, 8, 300, 24);
     titleLabel->show();
 
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(12);
-    font.setWeight(QFont::Bold);
-    font.setItalic(false);
+    const QFont font = windowfonts::verdana(12, true);
     controllerLabel = new QLabel(this);
     controllerLabel->setStyleSheet(
         QStringLiteral("border: 2px solid black;border-radius: 4px;padding: 2px;color: black;"));
@@ -102,6 +100,7 @@ void ConfigurationPage::build()
 
     auto *levelBox = new QGroupBox(ApiText(st_szCommonText, 17), this);
     auto *levelLayout = new QVBoxLayout;
+    TightenBoxLayout(levelLayout);
     InitRaidType(levelLayout);
     levelBox->setLayout(levelLayout);
     levelBox->setAlignment(Qt::AlignHCenter);
@@ -176,6 +175,7 @@ void ConfigurationPage::InitChart()
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 5; ++c) {
             auto *tile = new DiskChart(QColor(206, 222, 220), this);
+            tile->setFont(windowfonts::chartTile());
             tile->setGeometry(kColumnLeft[c], 130 + 45 * r, kColumnWidth[c], 40);
             tile->hide();
             diskChart[5 * r + c] = tile;
@@ -399,9 +399,7 @@ void ConfigurationPage::UpdateRaidTableInfo(bool bExisting, unsigned char nContr
     if (g_KirsaRaidAPI.CalculateNewBasicRaidInfo(&info, nRaidLevel, &newRaidVolume)) {
         AddPlannedRow(g_KirsaRaidAPI, raidTable, newRaidVolume, RowStyle{});
         FitColumns(raidTable, nTableWidth);
-        // The scroll range follows the new rows only after a layout pass.
-        raidTable->doItemsLayout();
-        raidTable->scrollToItem(raidTable->item(raidTable->rowCount() - 1, 0), QAbstractItemView::EnsureVisible);
+        ScrollToCell(raidTable, raidTable->rowCount() - 1, 0);
     } else if (nRows > 0) {
         FitColumns(raidTable, 399);
     }
@@ -418,7 +416,8 @@ void ConfigurationPage::ShowChart(bool bExisting, unsigned char nControllerIndex
     if (nDisks == 0)
         return;
     if (bExisting) {
-        // The hatches show exactly the areas that Apply's deletion request names.
+        // The hatches show the areas that Apply's deletion request names, and the spares
+        // whose RAID is gone.
         uchar hatch[KV900_MAX_PORTS] = {};
         if (bDeleteAll) {
             KV900_AVAIL_RAID_INFO raids;
@@ -431,6 +430,7 @@ void ConfigurationPage::ShowChart(bool bExisting, unsigned char nControllerIndex
             const int n = raidrequest::BuildDeleteRequest(info.ctrlRecord, raidSlots, nRaids, volumes, &deleteInfo,
                                                           nullptr, nullptr);
             raidrequest::DeletedAreas(volumes, n, hatch);
+            AddOrphanSpares(g_KirsaRaidAPI, info, hatch);
         }
         ShowExistingChart(g_KirsaRaidAPI, diskChart, kBasicGeometry, info, hatch);
         return;

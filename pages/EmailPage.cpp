@@ -6,6 +6,7 @@
 #include "service/RegularFile.h"
 #include "shell/SkinButton.h"
 #include "shell/UserPrompt.h"
+#include "shell/WindowFonts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,14 +39,6 @@ const QString kPushButtonStyle = QStringLiteral(
     "qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #dadbde, stop: 1 #f6f7fa);}"
     "QPushButton:disabled {border: 2px solid gray; border-radius: 8px; color: gray; background-color: "
     "qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #dadbde, stop: 1 #f6f7fa);}");
-
-QFont VerdanaBold(int nPixels)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(nPixels);
-    font.setBold(true);
-    return font;
-}
 
 QString DecodeText(const QByteArray &bytes)
 {
@@ -110,8 +103,9 @@ EmailPage::EmailPage(QPixmap *background, QWidget *parent)
     }
     passwordEdit->setEchoMode(QLineEdit::Password);
 
-    const QFont largeFont = VerdanaBold(12);
-    const QFont smallFont = VerdanaBold(11);
+    const QFont largeFont = windowfonts::verdana(12, true);
+    // The profile and test-mail buttons are 145 pixels wide: their Japanese texts need 10.
+    const QFont smallFont = windowfonts::condensed(10, true);
 
     eventsLabel = new QLabel(caption(tr("Select event(s) for notification:")), this);
     eventsLabel->setGeometry(25, 197, 250, 22);

@@ -5,6 +5,7 @@
 #include "service/KirsaRaidAPI.h"
 #include "service/RegularFile.h"
 #include "shell/UserPrompt.h"
+#include "shell/WindowFonts.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -26,14 +27,6 @@ constexpr qint64 kReadChunk = 64 * 1024;
 constexpr qsizetype kMaxLineBytes = 16 * 1024;
 constexpr int kFitSampleRows = 200;
 constexpr int kInitialWidths[EventLogModel::kColumns] = {35, 100, 100, 60, 292};
-
-QFont ButtonFont()
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    return font;
-}
 
 } // namespace
 
@@ -78,7 +71,7 @@ EventLogPage::EventLogPage(QPixmap *background, QWidget *parent)
     stepTimer->setInterval(0);
     connect(stepTimer, &QTimer::timeout, this, &EventLogPage::_step);
 
-    const QFont buttonFont = ButtonFont();
+    const QFont buttonFont = windowfonts::verdana(12, true);
     saveButton = new QPushButton(tr("&Save To File"), this);
     saveButton->setFont(buttonFont);
     saveButton->setToolTip(tr("Save the event logs to a file..."));

@@ -4,6 +4,7 @@
 #include "pages/FirmwareImageFile.h"
 #include "service/KirsaRaidAPI.h"
 #include "shell/UserPrompt.h"
+#include "shell/WindowFonts.h"
 
 #include <QCoreApplication>
 #include <QBrush>
@@ -39,14 +40,6 @@ const char kEditStyle[] =
 const char kProgressStyle[] =
     "QProgressBar { border: 2px solid grey; border-radius: 5px; text-align: center;} "
     "QProgressBar::chunk { background-color: #CD96CD; width: 10px; margin: 0.5px;}";
-
-QFont pageFont()
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    return font;
-}
 
 QString commonText(int nIndex)
 {
@@ -134,7 +127,7 @@ FirmwarePage::FirmwarePage(QPixmap *background, unsigned char nControllerIndex, 
     const int W = pBackground ? pBackground->width() : kDefaultWidth;
     if (pBackground)
         setFixedSize(pBackground->size());
-    const QFont font = pageFont();
+    const QFont font = windowfonts::verdana(12, true);
 
     titleLabel = new QLabel(this);
     titleLabel->setText(QStringLiteral("<h3><font face=Verdana color=%1>%2</font></h3>")
@@ -216,7 +209,7 @@ void FirmwarePage::setStatusText(bool bController)
 {
     statusLabel->setText(bController ? QStringLiteral("%1 %2: %3").arg(commonText(1)).arg(nController + 1).arg(commonText(14))
                                      : tr("No Firmware Information"));
-    statusLabel->setFont(pageFont());
+    statusLabel->setFont(windowfonts::verdana(12, true));
 }
 
 void FirmwarePage::UpdateFirmwareTableInfo()
@@ -242,7 +235,7 @@ void FirmwarePage::UpdateFirmwareTableInfo()
         {tr("Manufacturer"), szManufacturer},
         {tr("Flash Number"), QString::number(firmwareInfo.nFlashCount)},
     }};
-    const QFont font = pageFont();
+    const QFont font = windowfonts::verdana(12, true);
     for (int nRow = 0; nRow < int(rows.size()); ++nRow) {
         firmwareTable->insertRow(nRow);
         const QString texts[3] = {QStringLiteral("%1.").arg(nRow + 1), rows[size_t(nRow)].first,

@@ -4,10 +4,24 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// The enclosure allow-list: the identities under which KV900 enclosures present their
+// volumes. The udev rule of packaging/ grants access to disks of the same identities.
+struct ScsiIdentity {
+    const char *szVendor;      // sysfs device/vendor, compared without case, blanks trimmed
+    const char *szModelPrefix; // start of sysfs device/model, compared without case
+};
+struct UsbIdentity {
+    unsigned nVendor;  // idVendor of the nearest USB device above the disk
+    unsigned nProduct; // its idProduct
+};
+std::span<const ScsiIdentity> enclosureScsiIdentities();
+std::span<const UsbIdentity> enclosureUsbIdentities();
 
 // Names (e.g. "sdb") of the whole-disk block devices under sysBlockDir whose identity is
 // on the enclosure allow-list and that hold neither the file systems the computer runs

@@ -26,20 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Identities under which KV900 enclosures present their volumes.
-struct ScsiIdentity {
-    const char *szVendor;      // sysfs device/vendor, compared without case, blanks trimmed
-    const char *szModelPrefix; // start of sysfs device/model, compared without case
-};
+// The enclosure allow-list; packaging/70-kv900-enclosure.rules names the same identities.
 constexpr ScsiIdentity st_scsiIdentities[] = {
     {"KIRSA", "KV900"},
     {"KV900", ""},
 };
 
-struct UsbIdentity {
-    unsigned nVendor;
-    unsigned nProduct;
-};
 constexpr UsbIdentity st_usbIdentities[] = {
     {0x0900, 0x1D6B},
 };
@@ -269,6 +261,16 @@ bool isValidNodePattern(const std::string &pattern)
         ++nConversions;
     }
     return nConversions == 1;
+}
+
+std::span<const ScsiIdentity> enclosureScsiIdentities()
+{
+    return st_scsiIdentities;
+}
+
+std::span<const UsbIdentity> enclosureUsbIdentities()
+{
+    return st_usbIdentities;
 }
 
 std::vector<std::string> enclosureDiskNames(const std::string &sysBlockDir, const std::string &mountInfoPath,

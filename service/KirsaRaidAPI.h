@@ -117,8 +117,10 @@ public:
                                    uchar owner[2]);
     // Where a member of a new RAID may lie on `disk`: the page that is free, its start
     // and the whole area, without the reserved unit. False when the disk cannot take a
-    // member: 32 units or less free, both pages taken, a page it cannot account for, or
-    // an area under 33 units.
+    // member: 32 units or less free, both pages taken, a page it cannot account for, an
+    // area under 33 units, a used page 1 that runs to the disk's end, or an area that
+    // IsMemberAreaFree refuses. The one rule by which the free-disk list, the level
+    // offers, the advanced page's disk choice and the one-click planner count a disk.
     bool GetNewMemberArea(const KV900_CONTROLLER_INFO *info, uchar disk, uchar *page, uint32_t *start,
                           uint32_t *size);
     uint32_t CalculateRaidCapacity(const RAID_VOLUME *volume);

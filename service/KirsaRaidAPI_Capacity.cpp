@@ -164,9 +164,17 @@ bool CKirsaRaidAPI::GetNewMemberArea(const KV900_CONTROLLER_INFO *info, uchar di
         nStart = uint64_t(starts[0]) + sizes[0];
         nSize = nCapacity > nStart + 1 ? nCapacity - nStart - 1 : 0;
     } else {
+        // In front of a page-1 area only when that area leaves room behind it: a page
+        // running to the disk's end leaves the disk no unit to keep.
+        if (nCapacity <= uint64_t(starts[1]) + sizes[1])
+            return false;
         nSize = starts[1];
     }
     if (nSize <= KV900_MIN_FREE_UNITS)
+        return false;
+    // The area must pass the creation check too, so that every disk counted free can
+    // really be planned on.
+    if (!IsMemberAreaFree(info, disk, nPage, uint32_t(nStart), uint32_t(nSize)))
         return false;
     if (page)
         *page = nPage;
@@ -411,15 +419,6 @@ bool CKirsaRaidAPI::CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info,
         uint32_t nSize = 0;
         if (!GetNewMemberArea(info, port, &nPage, &nStart, &nSize))
             continue;
-        // Before a page-1 area only when that area leaves room behind it.
-        uchar nMask = 0;
-        uint32_t size[2];
-        uint32_t start[2];
-        GetDiskFreeCapacity(info, port, &nMask, size, start, nullptr, nullptr);
-        if (nMask == 2 && info->ctrlRecord.sataPort[port].nCapacity <= uint64_t(start[1]) + size[1])
-            continue;
-        if (!IsMemberAreaFree(info, port, nPage, nStart, nSize))
-            continue;
         out->memberPort[nMembers] = port;
         out->memberPage[nMembers] = nPage;
         out->memberStart[nMembers] = nStart;
@@ -454,7 +453,9 @@ bool CKirsaRaidAPI::CalculateNewBasicRaidInfo(const KV900_CONTROLLER_INFO *info,
         return false;
     if (level == KV900_LEVEL_RAID10 && (nMembers < 4 || (nMembers % 2) != 0))
         return false;
-    if ((level == KV900_LEVEL_RAID3 || level == KV900_LEVEL_RAID5) && nMembers < 3)
+    // RAID 3 and RAID 5 need three members, and so does CLONE here, as the basic page's
+    // level offer has it.
+    if ((level == KV900_LEVEL_RAID3 || level == KV900_LEVEL_RAID5 || level == KV900_LEVEL_CLONE) && nMembers < 3)
         return false;
     RAID_VOLUME planned = *out;
     planned.nLevel = uchar(level);

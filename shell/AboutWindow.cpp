@@ -2,6 +2,7 @@
 #include "shell/WindowSkin.h"
 
 #include "shell/SkinButton.h"
+#include "shell/WindowFonts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -35,11 +36,7 @@ AboutWindow::AboutWindow(const QString &szText, QWidget *parent, bool bHideOnClo
     m_titleLabel->show();
 
     m_textLabel = new QLabel(m_szText, this);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(9);
-    font.setBold(true);
-    font.setItalic(false);
-    m_textLabel->setFont(font);
+    m_textLabel->setFont(windowfonts::verdana(9, true));
     m_textLabel->setWordWrap(true);
     m_textLabel->setGeometry(115, 125, 180, 110);
     m_textLabel->show();

@@ -1,5 +1,6 @@
 #include "shell/DiskChart.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -141,12 +142,25 @@ void DiskChart::paintEvent(QPaintEvent *)
         break;
     }
 
-    if (m_szText.isEmpty())
+    if (m_szText.isEmpty() || (m_nTextMode != 1 && m_nTextMode != 2))
         return;
-    if (m_nTextMode == 1) {
+    if (m_nTextMode == 1)
         painter.drawPixmap(3, 3, m_icon);
-        painter.drawText(m_shapeRect.adjusted(33, 0, -3, 0), Qt::AlignCenter, m_szText);
-    } else if (m_nTextMode == 2) {
-        painter.drawText(m_shapeRect, Qt::AlignCenter, m_szText);
-    }
+    painter.drawText(textRect(), Qt::AlignCenter, shownText());
+}
+
+QRect DiskChart::textRect() const
+{
+    return m_nTextMode == 1 ? m_shapeRect.adjusted(33, 0, -3, 0) : m_shapeRect;
+}
+
+QString DiskChart::shownText() const
+{
+    // Half the outline lies inside the rectangle on each side.
+    const int nRoom = textRect().width() - m_nPenWidth;
+    const QFontMetrics metrics(font());
+    QStringList lines = m_szText.split(QLatin1Char('\n'));
+    for (QString &szLine : lines)
+        szLine = metrics.elidedText(szLine, Qt::ElideRight, nRoom);
+    return lines.join(QLatin1Char('\n'));
 }

@@ -1,7 +1,7 @@
 // One tile of a capacity picture or disk chart: a filled background with one shape
 // (rectangle, rounded rectangle, ellipse, pie of up to three slices or a path), one
 // outline pen, one fill brush and an optional text or icon-and-text. Pages place the
-// tiles and choose every colour; a tile can also report presses with its port id.
+// tiles and choose every colour and font; a tile can also report presses with its port id.
 #pragma once
 
 #include <QBrush>
@@ -46,6 +46,11 @@ public:
     bool isPressSignalOn() const { return m_bPressSignal; }
     const QBrush &brush() const { return m_brush; }
     QString text() const { return m_szText; }
+    // Where the text goes: the shape rectangle, beside the icon in icon-and-text mode.
+    QRect textRect() const;
+    // The text as drawn: each line wider than the text rectangle within the outline is
+    // elided; the tool tip that the pages give every tile carries the whole of it.
+    QString shownText() const;
     int penWidth() const { return m_nPenWidth; }
     Qt::PenStyle penStyle() const { return m_penStyle; }
 

@@ -2,11 +2,13 @@
 #include "shell/WindowSkin.h"
 
 #include "shell/SkinButton.h"
+#include "shell/WindowFonts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -50,14 +52,8 @@ MessageWindow::MessageWindow(const QString &szText, int nType, QWidget *parent, 
     m_textEdit->setReadOnly(true);
     m_textEdit->setStyleSheet(QStringLiteral("background-color: transparent"));
     m_textEdit->setAlignment(Qt::AlignLeft);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    font.setItalic(false);
-    m_textEdit->setCurrentFont(font);
-    m_textEdit->setTextColor(textColor(nKind));
-    m_textEdit->setPlainText(m_szText);
     m_textEdit->setGeometry(60, 113, bannerSize.width() - 16, 85);
+    setMessageText(textColor(nKind));
     m_textEdit->show();
 
     const QSize buttonSize = m_images[kButtonNormal]->size();
@@ -73,6 +69,26 @@ MessageWindow::MessageWindow(const QString &szText, int nType, QWidget *parent, 
 }
 
 MessageWindow::~MessageWindow() = default;
+
+void MessageWindow::setMessageText(const QColor &color)
+{
+    // The box was drawn for a narrower face: the text takes the condensed one, at 12 pixels
+    // or at 11 where 12 is too tall. An event text ends with what happened ("... is in
+    // DEGRADED state."): when even 11 pixels are too tall, the box shows the end and the
+    // tool tip all of it.
+    m_textEdit->ensurePolished();
+    const int nFrame = m_textEdit->frameWidth();
+    for (int nPixels : {12, 11}) {
+        m_textEdit->setCurrentFont(windowfonts::condensed(nPixels, true));
+        m_textEdit->setTextColor(color);
+        m_textEdit->setPlainText(m_szText);
+        m_textEdit->document()->setTextWidth(m_textEdit->width() - 2 * nFrame);
+        if (m_textEdit->document()->size().height() <= m_textEdit->height() - 2 * nFrame)
+            return;
+    }
+    m_textEdit->setToolTip(m_szText);
+    m_textEdit->moveCursor(QTextCursor::End);
+}
 
 void MessageWindow::setupFiles()
 {

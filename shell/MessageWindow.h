@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 
+class QColor;
 class QLabel;
 class QPixmap;
 class QTextEdit;
@@ -41,6 +42,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setMessageText(const QColor &color);
     QString m_szText;
     int m_nType = Information;
     QLabel *m_titleLabel = nullptr;

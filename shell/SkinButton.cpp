@@ -1,6 +1,6 @@
 #include "shell/SkinButton.h"
+#include "shell/WindowFonts.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPixmap>
 
@@ -25,11 +25,7 @@ void SkinButton::init()
     // Hover events make the base widget repaint when the pointer crosses the edge.
     setAttribute(Qt::WA_Hover, true);
     setMouseTracking(true);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(9);
-    font.setBold(true);
-    font.setItalic(false);
-    setFont(font);
+    setFont(windowfonts::verdana(9, true));
     connect(this, &QAbstractButton::pressed, this, &SkinButton::slotPressed);
     connect(this, &QAbstractButton::released, this, &SkinButton::slotReleased);
 }

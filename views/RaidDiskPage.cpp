@@ -119,7 +119,7 @@ RaidDiskPage::RaidDiskPage(QPixmap *background, unsigned char nController, unsig
         for (int k = 0; k < kChartColumns; ++k) {
             DiskChart *tile = new DiskChart(kChartBackground, this);
             // Small enough that a disk tile's capacity fits beside its icon.
-            tile->setFont(views::verdana(10));
+            tile->setFont(windowfonts::chartTile());
             tile->setGeometry(kColumnX[k], 144 + 45 * r, kColumnWidth[k], 40);
             tile->hide();
             diskCharts[r * kChartColumns + k] = tile;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "service/KirsaRaidAPI.h"
+#include "shell/WindowFonts.h"
 
 #include <QColor>
 #include <QFont>
@@ -63,15 +64,7 @@ inline QColor raidStateColor(unsigned char nState)
     }
 }
 
-// Verdana at a pixel size (the layouts' points are 72-dpi points).
-inline QFont verdana(int nPixelSize, bool bBold = false, bool bItalic = false)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(nPixelSize);
-    font.setBold(bBold);
-    font.setItalic(bItalic);
-    return font;
-}
+using windowfonts::verdana;
 
 // Clears the cells, then removes the rows from the last to the first.
 inline void emptyTable(QTableWidget *table)

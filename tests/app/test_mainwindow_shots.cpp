@@ -1,47 +1,30 @@
 // Writes pictures of the real main window for review, in basic and in advanced mode,
 // cut to the window's shape: mainwindow-basic.png and mainwindow-advanced.png in the
-// folder given as the first argument. It discovers the enclosures behind
-// KIRSA_RAW_DEVICE_PATTERN as the program does; scripts/screenshots runs it against the
-// emulated enclosures.
+// folder given as the first argument, and the message windows of a degraded and a broken
+// RAID (message-event-degraded.png, message-event-broken.png). It discovers the
+// enclosures behind KIRSA_RAW_DEVICE_PATTERN as the program does; scripts/screenshots runs
+// it against the emulated enclosures.
 #include "tests/app/test_mainwindow_peer.h"
+#include "tests/support/ShotHelpers.h"
 
 #include "controller/kv900_protocol.h"
+#include "shell/MessageWindow.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QPainter>
-#include <QThread>
 
-#include <cstdio>
+#include <tuple>
 
 int qInitResources_KirsaRaidMgr();
 
 namespace {
-
-bool saveShot(KirsaRaidMgrDlg &window, const QString &szFile)
-{
-    QCoreApplication::processEvents();
-    const QPixmap shot = window.grab();
-    QImage image(shot.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    if (!window.mask().isEmpty())
-        painter.setClipRegion(window.mask());
-    painter.drawPixmap(0, 0, shot);
-    painter.end();
-    return image.save(szFile);
-}
 
 // Lets queued work (the first sensor read, the animations' first frames) arrive.
 void settle(KirsaRaidMgrDlgTestPeer &peer)
 {
     QElapsedTimer timer;
     timer.start();
-    while ((peer.worker().pendingCount() != 0 || timer.elapsed() < 300) && timer.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
+    shots::Settle([&] { return peer.worker().pendingCount() == 0 && timer.elapsed() >= 300; });
     QCoreApplication::processEvents();
 }
 
@@ -52,12 +35,11 @@ int main(int argc, char *argv[])
     qInitResources_KirsaRaidMgr();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RaidWarden"));
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const QString szOut = shots::OutputFolder(argc, argv);
+    if (szOut.isEmpty())
         return 2;
-    }
-    const QString szOut = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(szOut);
+    QTranslator translator;
+    shots::InstallLanguage(translator);
 
     g_KirsaRaidAPI.SetCurrentAPPath(QCoreApplication::applicationDirPath());
     g_KirsaRaidAPI.InitVendorID(KV900_VENDOR_PRODUCT_ID);
@@ -70,11 +52,30 @@ int main(int argc, char *argv[])
     window.setVisible(true);
     KirsaRaidMgrDlgTestPeer peer(window);
     settle(peer);
-    if (!saveShot(window, szOut + QStringLiteral("/mainwindow-basic.png")))
+    if (!shots::SaveShaped(window, szOut + QStringLiteral("/mainwindow-basic.png")))
         return 1;
     peer.advancedModeButton()->click();
     settle(peer);
-    if (!saveShot(window, szOut + QStringLiteral("/mainwindow-advanced.png")))
+    if (!shots::SaveShaped(window, szOut + QStringLiteral("/mainwindow-advanced.png")))
         return 1;
+
+    // Message windows of two events with the names that real enclosures give.
+    for (const auto &[nCode, nType, szName] : {std::tuple{EV_MEMBER_OUT_DEGRADED, 1, "degraded"},
+                                                std::tuple{EV_MEMBER_OUT_BROKEN, 2, "broken"}}) {
+        EVENTLOG_DATA record;
+        record.nCode = nCode;
+        record.nEventType = uint8_t(nType);
+        record.strController = QStringLiteral("1263927552");
+        record.nDisk = 2;
+        record.strDisk = QStringLiteral("KIRSA KD2000 SATA (KD2A0003)");
+        record.strRaid = QStringLiteral("Archive (4B56-0001)");
+        QString szTranslated;
+        QString szEnglish;
+        g_KirsaRaidAPI.TranslateEventMessage(&record, szTranslated, szEnglish);
+        MessageWindow message(szTranslated, nType, nullptr, false);
+        message.show();
+        if (!shots::SaveShaped(message, szOut + QStringLiteral("/message-event-%1.png").arg(QLatin1String(szName))))
+            return 1;
+    }
     return 0;
 }

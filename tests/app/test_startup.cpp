@@ -2,6 +2,7 @@
 // substitutions, and the real program as a process: a second instance ends with 1, and
 // the program run against the emulated enclosure quits in order on SIGTERM and SIGINT.
 #include "app/Startup.h"
+#include "shell/WindowFonts.h"
 #include "tests/support/EmulatorDaemon.h"
 
 #include <QFile>
@@ -141,7 +142,7 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(QString, first);
         QFETCH(QString, firstCjk);
-        startup::installFontSubstitutions(suffix);
+        windowfonts::install(suffix);
         const QStringList substitutes = QFont::substitutes(family);
         QCOMPARE(substitutes.size(), 4);
         // The font database keeps family names in lower case.

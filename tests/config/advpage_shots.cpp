@@ -6,16 +6,14 @@
 #include "config/ConfigurationAdvPage.h"
 #include "shell/DiskChart.h"
 #include "tests/service/ServiceFixtures.h"
+#include "tests/support/ShotHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
-#include <QPainter>
 #include <QRadioButton>
 
-#include <cstdio>
 
 int qInitResources_KirsaRaidMgr();
 
@@ -32,11 +30,9 @@ struct ConfigurationAdvPageTestPeer {
 
 namespace {
 
-void SetText(char *field, size_t nSize, const char *szText)
-{
-    std::memset(field, 0, nSize);
-    std::strncpy(field, szText, nSize - 1);
-}
+using shots::Save;
+
+using fixture::SetText;
 
 // Ports 0 and 1: RAID 1 "Mirror" (page 0) and RAID 0 "Scratch" (page 1), both with the
 // password "pw"; port 2: a spare of "Mirror" on page 1; ports 3 and 4 free.
@@ -50,18 +46,8 @@ std::unique_ptr<KV900_CONTROLLER_INFO> Record(bool bUnequal)
             fixture::FreeDisk(*info, port, sizes[port]);
         return info;
     }
-    fixture::Raid(*info, 0, KV900_RAID_TYPE_RAID, 2);
-    fixture::Raid(*info, 1, KV900_RAID_TYPE_RAID, 2);
-    RAID_PORT &mirror = info->ctrlRecord.raidPort[0];
-    RAID_PORT &scratch = info->ctrlRecord.raidPort[1];
-    SetText(mirror.szName, sizeof(mirror.szName), "Mirror");
-    SetText(mirror.szSerial, sizeof(mirror.szSerial), "KV-0001");
-    SetText(scratch.szName, sizeof(scratch.szName), "Scratch");
-    SetText(scratch.szSerial, sizeof(scratch.szSerial), "KV-0002");
-    mirror.nLevel = KV900_LEVEL_RAID1;
-    mirror.nCapacity = 20000;
-    scratch.nLevel = KV900_LEVEL_RAID0;
-    scratch.nCapacity = 20000;
+    RAID_PORT &mirror = fixture::NamedRaid(*info, 0, KV900_LEVEL_RAID1, "Mirror", "KV-0001", 20000);
+    RAID_PORT &scratch = fixture::NamedRaid(*info, 1, KV900_LEVEL_RAID0, "Scratch", "KV-0002", 20000);
     std::memcpy(mirror.raidPassword, "pw", 2);
     std::memcpy(scratch.raidPassword, "pw", 2);
     fixture::MemberArea(*info, 0, 64000, 0, 0, 0, 0, 20000);
@@ -83,12 +69,6 @@ std::unique_ptr<KV900_CONTROLLER_INFO> Record(bool bUnequal)
     return info;
 }
 
-bool Shot(QWidget &page, const QString &szFile)
-{
-    QCoreApplication::processEvents();
-    return page.grab().save(szFile);
-}
-
 std::unique_ptr<ConfigurationAdvPage> NewPage(QPixmap &background, bool bUnequal)
 {
     g_KirsaRaidAPI.SetInitState(true);
@@ -106,12 +86,11 @@ int main(int argc, char *argv[])
 {
     qInitResources_KirsaRaidMgr();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const QString szOut = shots::OutputFolder(argc, argv);
+    if (szOut.isEmpty())
         return 2;
-    }
-    const QString szOut = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(szOut);
+    QTranslator translator;
+    shots::InstallLanguage(translator);
     QPixmap background(QStringLiteral(":/Images/subpage_bg.bmp"));
     if (background.isNull())
         background = QPixmap(609, 391);
@@ -119,18 +98,19 @@ int main(int argc, char *argv[])
     {
         auto page = NewPage(background, false);
         ConfigurationAdvPageTestPeer peer{*page};
-        peer.level(KV900_LEVEL_RAID5);
-        bOk = Shot(*page, szOut + QStringLiteral("/advpage-level.png")) && bOk;
-        for (int port : {2, 3, 4})
+        // The disk with a spare page does not count as free: RAID 1 over the two free disks.
+        peer.level(KV900_LEVEL_RAID1);
+        bOk = Save(*page, szOut + QStringLiteral("/advpage-level.png")) && bOk;
+        for (int port : {3, 4})
             peer.tick(port);
         peer.press(3 * 5 + 1);
         peer.spinBox()->setValue(400.0);
-        bOk = Shot(*page, szOut + QStringLiteral("/advpage-slider.png")) && bOk;
+        bOk = Save(*page, szOut + QStringLiteral("/advpage-slider.png")) && bOk;
         peer.deleteMode();
         peer.tickRaid(0);
         peer.tickRaid(1);
         peer.password()->setText(QStringLiteral("pw"));
-        bOk = Shot(*page, szOut + QStringLiteral("/advpage-delete.png")) && bOk;
+        bOk = Save(*page, szOut + QStringLiteral("/advpage-delete.png")) && bOk;
     }
     {
         auto page = NewPage(background, true);
@@ -138,7 +118,7 @@ int main(int argc, char *argv[])
         peer.level(KV900_LEVEL_LARGE);
         for (int port : {0, 1, 2, 3})
             peer.tick(port);
-        bOk = Shot(*page, szOut + QStringLiteral("/advpage-large.png")) && bOk;
+        bOk = Save(*page, szOut + QStringLiteral("/advpage-large.png")) && bOk;
     }
     return bOk ? 0 : 1;
 }

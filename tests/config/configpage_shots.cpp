@@ -5,38 +5,27 @@
 // scripts/screenshots runs it against emulator/scenarios/basic-config.json.
 #include "tests/config/ConfigPagePeer.h"
 #include "tests/app/test_mainwindow_peer.h"
+#include "tests/support/ShotHelpers.h"
 
 #include "controller/kv900_protocol.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPixmap>
 
 #include <cstdio>
 
 int qInitResources_KirsaRaidMgr();
 
-namespace {
-
-bool save(QWidget &page, const QString &szFile)
-{
-    QCoreApplication::processEvents();
-    return page.grab().save(szFile);
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     qInitResources_KirsaRaidMgr();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RaidWarden"));
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const QString szOut = shots::OutputFolder(argc, argv);
+    if (szOut.isEmpty())
         return 2;
-    }
-    const QString szOut = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(szOut);
+    QTranslator translator;
+    shots::InstallLanguage(translator);
     // Boxes are answered without showing them.
     PromptLog prompts;
     prompts.answer = QMessageBox::No;
@@ -44,7 +33,7 @@ int main(int argc, char *argv[])
     QPixmap background(QStringLiteral(":/Images/subpage_bg.bmp"));
     {
         ConfigurationPage page(&background, 0);
-        if (!save(page, szOut + QStringLiteral("/configpage-nocontroller.png")))
+        if (!shots::Save(page, szOut + QStringLiteral("/configpage-nocontroller.png")))
             return 1;
     }
 
@@ -65,13 +54,13 @@ int main(int argc, char *argv[])
     page.setPalette(palette);
     page.show();
     ConfigurationPageTestPeer peer(page);
-    if (!save(page, szOut + QStringLiteral("/configpage-idle.png")))
+    if (!shots::Save(page, szOut + QStringLiteral("/configpage-idle.png")))
         return 1;
     peer.radio(KV900_LEVEL_RAID0)->setChecked(true);
-    if (!save(page, szOut + QStringLiteral("/configpage-level.png")))
+    if (!shots::Save(page, szOut + QStringLiteral("/configpage-level.png")))
         return 1;
     peer.radio(ConfigurationPage::kDeleteAllRadio)->setChecked(true);
-    if (!save(page, szOut + QStringLiteral("/configpage-deleteall.png")))
+    if (!shots::Save(page, szOut + QStringLiteral("/configpage-deleteall.png")))
         return 1;
     return 0;
 }

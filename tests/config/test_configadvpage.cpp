@@ -3,8 +3,11 @@
 // passwords, refresh and selection, over controller records put into the service's
 // cache.
 #include "tests/config/AdvPageFixtures.h"
+#include "tests/config/OfferLayouts.h"
 
 #include "config/RaidRequest.h"
+
+#include <QScrollBar>
 
 #include <random>
 
@@ -91,6 +94,8 @@ private slots:
 
     void memberPlanning_data();
     void memberPlanning();
+    void diskChoiceMatchesThePlan_data();
+    void diskChoiceMatchesThePlan();
     void planFollowsUntickingAndKeepsSizes();
     void sliderBoundsAndSizes_data();
     void sliderBoundsAndSizes();
@@ -100,6 +105,7 @@ private slots:
     void deletionPasswords();
     void passwordBoxStaysCheckedForProtectedRaids();
     void hatchesAreTheAreasTheRequestRecords();
+    void tableScrollsToTheLastMarkedAndThePlannedRow();
     void deletionWithoutDisksOrWithTooManyIsRefused_data();
     void deletionWithoutDisksOrWithTooManyIsRefused();
     void refreshClearsTheBusyFlagOnlyWithData();
@@ -179,6 +185,42 @@ void TestConfigAdvPage::memberPlanning()
                                                                 Qt::MatchStartsWith);
     QVERIFY(!planned.isEmpty());
     QCOMPARE(planned.last()->foreground().color(), QColor(Qt::blue));
+}
+
+// The disks offered for ticking are exactly the disks the one-click plan counts, and
+// each of them becomes a member: a disk that cannot take one is not offered.
+void TestConfigAdvPage::diskChoiceMatchesThePlan_data()
+{
+    QTest::addColumn<int>("nLayout");
+    QTest::addColumn<QList<int>>("ports");
+    QTest::newRow("three free disks") << int(offerlayout::ThreeFree) << QList<int>{0, 1, 2};
+    QTest::newRow("page 1 running to the disk's end") << int(offerlayout::Page1ToTheEnd) << QList<int>{0, 1};
+    QTest::newRow("a present member on a free disk") << int(offerlayout::NamedByAMember) << QList<int>{0, 1};
+    QTest::newRow("single-disk volume before a member area") << int(offerlayout::SingleBeforeRaid)
+                                                             << QList<int>{0, 1};
+}
+
+void TestConfigAdvPage::diskChoiceMatchesThePlan()
+{
+    QFETCH(int, nLayout);
+    QFETCH(QList<int>, ports);
+    const auto info = offerlayout::Record(nLayout);
+    UseRecord(*info);
+    Window w;
+    const ConfigurationAdvPageTestPeer &page = *w.page;
+    page.chooseLevel(KV900_LEVEL_LARGE);
+    QList<int> offered;
+    for (int port = 0; port < KV900_MAX_PORTS; ++port)
+        if (page.disk(port)->isEnabled() && !page.disk(port)->isHidden())
+            offered << port;
+    QCOMPARE(offered, ports);
+    for (int port : offered)
+        page.tick(port);
+    RAID_VOLUME plan;
+    QVERIFY(g_KirsaRaidAPI.CalculateNewBasicRaidInfo(info.get(), KV900_LEVEL_LARGE, &plan));
+    QCOMPARE(int(page.plan().nMemberCount), int(plan.nMemberCount));
+    for (int m = 0; m < plan.nMemberCount; ++m)
+        QCOMPARE(int(page.plan().memberPort[m]), int(plan.memberPort[m]));
 }
 
 // Unticking keeps the others' sizes; down to one disk the plan is empty; a second tick
@@ -493,6 +535,43 @@ void TestConfigAdvPage::hatchesAreTheAreasTheRequestRecords()
     page.raid(1)->setChecked(true);
     QVERIFY(hatched(2 * 5 + 1) && hatched(2 * 5 + 2) && hatched(3 * 5 + 1));
     QVERIFY(!hatched(4 * 5 + 1));
+}
+
+// RAIDs in slots 0, 1 and 3, slots 0 and 3 ticked: the table, a row high, ends scrolled
+// to the last marked row; a planned RAID's row below them is scrolled to as well.
+void TestConfigAdvPage::tableScrollsToTheLastMarkedAndThePlannedRow()
+{
+    auto info = AllLevels();
+    const uchar raidSlots[3] = {0, 1, 3};
+    for (uchar k = 0; k < 3; ++k) {
+        fixture::Raid(*info, raidSlots[k], KV900_RAID_TYPE_RAID, 2);
+        advtest::SetText(info->ctrlRecord.raidPort[raidSlots[k]].szName, 41, k == 0 ? "A" : k == 1 ? "B" : "C");
+        fixture::MemberArea(*info, uchar(k), 3200, 0, raidSlots[k], 0, 0, 1000);
+        fixture::MemberArea(*info, uchar(k + 1), 3200, 1, raidSlots[k], 1, 1000, 1000);
+    }
+    UseRecord(*info);
+    QPixmap background(609, 391);
+    ConfigurationAdvPage adv(&background, 0);
+    adv.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&adv));
+    const ConfigurationAdvPageTestPeer page(adv);
+    page.deleteRadio()->setChecked(true);
+    page.raid(0)->setChecked(true);
+    page.raid(3)->setChecked(true);
+    QTableWidget *table = page.table();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("C"));
+    QCOMPARE(table->item(2, 0)->foreground().color(), QColor(Qt::red));
+    QTRY_VERIFY(table->viewport()->rect().contains(table->visualItemRect(table->item(2, 0))));
+    QVERIFY(table->verticalScrollBar()->value() > 0);
+
+    // The planned RAID's row, below the three, is scrolled to as well.
+    page.createRadio()->setChecked(true);
+    page.chooseLevel(KV900_LEVEL_RAID0);
+    page.tick(0);
+    page.tick(3);
+    QCOMPARE(table->rowCount(), 4);
+    QTRY_VERIFY(table->viewport()->rect().contains(table->visualItemRect(table->item(3, 1))));
 }
 
 // A ticked RAID with no disk to record, or one whose records name six disks, is refused

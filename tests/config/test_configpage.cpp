@@ -3,6 +3,7 @@
 // passwords, and every request Apply refuses before anything is sent.
 #include "tests/config/ConfigFixtures.h"
 #include "tests/config/ConfigPagePeer.h"
+#include "tests/config/OfferLayouts.h"
 #include "tests/service/ServiceFixtures.h"
 
 #include "config/RaidRequest.h"
@@ -54,14 +55,7 @@ void MirrorWithSpare(KV900_CONTROLLER_INFO &info, const char *szPassword)
     raid.nCapacity = 3000;
     fixture::MemberArea(info, 0, 6400, 0, 0, 0, 0, 3000);
     fixture::MemberArea(info, 1, 6400, 0, 0, 1, 0, 3000);
-    SATA_PORT &spare = info.ctrlRecord.sataPort[2];
-    spare.nState = KV900_DISK_RAID_PAGES;
-    spare.nCapacity = 6400;
-    spare.nPage0Type = KV900_PAGE_SPARE;
-    spare.nPage0Raid = 5;
-    spare.nPage0Size = 3000;
-    std::memcpy(spare.szPage0RaidName, raid.szName, sizeof(raid.szName));
-    std::memcpy(spare.szPage0RaidSerial, raid.szSerial, sizeof(raid.szSerial));
+    fixture::SpareArea(info, 2, 6400, 0, 0, 3000, raid.szName, raid.szSerial);
 }
 
 // n free disks of 6400 units on ports 0.., published.
@@ -152,6 +146,50 @@ private slots:
         QCOMPARE(peer.enabledMask(), enabled);
     }
 
+    // A level is offered exactly when the one-click plan of that level can be built, and
+    // the plan Apply would send passes the creation check: a disk that cannot take a
+    // member counts for neither.
+    void levelOfferMatchesThePlan_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("enabled");
+        QTest::addColumn<QList<int>>("ports");
+        QTest::newRow("three free disks") << int(offerlayout::ThreeFree) << 0x3F << QList<int>{0, 1, 2};
+        QTest::newRow("page 1 running to the disk's end") << int(offerlayout::Page1ToTheEnd) << 0x07
+                                                          << QList<int>{0, 1};
+        QTest::newRow("a present member on a free disk") << int(offerlayout::NamedByAMember) << 0x07
+                                                         << QList<int>{0, 1};
+        QTest::newRow("single-disk volume before a member area") << int(offerlayout::SingleBeforeRaid) << 0x07
+                                                                 << QList<int>{0, 1};
+    }
+
+    void levelOfferMatchesThePlan()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, enabled);
+        QFETCH(QList<int>, ports);
+        const auto info = offerlayout::Record(layout);
+        Publish(*info);
+        ConfigurationPage page(&Background(), 0);
+        ConfigurationPageTestPeer peer(page);
+        QCOMPARE(peer.enabledMask() & 0x7F, enabled);
+        for (int level = 0; level < 7; ++level) {
+            RAID_VOLUME plan;
+            const bool bPlanned = g_KirsaRaidAPI.CalculateNewBasicRaidInfo(info.get(), level, &plan);
+            QVERIFY2(peer.radio(level)->isEnabled() == bPlanned, qPrintable(QStringLiteral("level %1").arg(level)));
+            if (!bPlanned)
+                continue;
+            peer.radio(level)->setChecked(true);
+            QCOMPARE(raidrequest::CheckCreateRequest(g_KirsaRaidAPI, *info, peer.plan()), QString());
+        }
+        // LARGE takes every disk counted free.
+        peer.radio(KV900_LEVEL_LARGE)->setChecked(true);
+        QList<int> members;
+        for (int m = 0; m < peer.plan().nMemberCount; ++m)
+            members << peer.plan().memberPort[m];
+        QCOMPARE(members, ports);
+    }
+
     // Two free disks of 100 GB and 200 GB under RAID 0: both members get 3199 units; the
     // first row is one planned tile over the strip, the second a planned tile and the rest.
     void plannedRaidOfTwoDisks()
@@ -220,11 +258,13 @@ private slots:
         QCOMPARE(peer.row(1).mid(1, 3), (QStringList{"New Volume", "LARGE", "399.94 GB"}));
     }
 
-    // DELETE ALL hatches exactly the areas its request names: the members and the spare.
+    // DELETE ALL hatches the areas its request names, the members and the spare, and a
+    // spare whose RAID is gone in slate grey.
     void deleteAllMarksRowsAndHatchesTheRecordedAreas()
     {
         auto info = Controller();
         MirrorWithSpare(*info, "");
+        fixture::SpareArea(*info, 3, 6400, 0, 0, 2000, "Gone", "SERGone");
         fixture::FreeDisk(*info, 4, 6400);
         Publish(*info);
         ConfigurationPage page(&Background(), 0);
@@ -232,6 +272,8 @@ private slots:
         QCOMPARE(peer.row(0), (QStringList{"1.", "Mirror", "RAID 1", "93.75 GB", "D1, D2"}));
         QCOMPARE(peer.tile(1)->brush().style(), Qt::LinearGradientPattern);
         QCOMPARE(peer.tile(11)->text(), QStringLiteral("Spare(P0)\n93.75 GB"));
+        QCOMPARE(peer.tile(16)->text(), QStringLiteral("Spare\n62.50 GB"));
+        QCOMPARE(peer.tile(16)->brush().style(), Qt::LinearGradientPattern);
 
         peer.radio(7)->setChecked(true);
         QVERIFY(peer.apply()->isEnabled());
@@ -242,6 +284,8 @@ private slots:
             QCOMPARE(peer.tile(nTile)->brush().style(), Qt::DiagCrossPattern);
             QCOMPARE(peer.tile(nTile)->brush().color(), st_chartColor[0]);
         }
+        QCOMPARE(peer.tile(16)->brush().style(), Qt::DiagCrossPattern);
+        QCOMPARE(peer.tile(16)->brush().color(), QColor(QStringLiteral("slategray")));
         QCOMPARE(peer.tile(4)->brush().style(), Qt::Dense3Pattern);
         QCOMPARE(peer.tile(21)->brush().style(), Qt::Dense3Pattern);
         peer.cancel()->setEnabled(true);
@@ -355,12 +399,7 @@ private slots:
         fixture::MemberArea(*info, 0, 10000, 0, 0, 0, 0, 5000);
         fixture::MemberArea(*info, 1, 10000, 0, 0, 1, 0, 5000);
         info->ctrlRecord.raidPort[0].members[1].bPresent = 0;
-        SATA_PORT &spareDisk = info->ctrlRecord.sataPort[2];
-        spareDisk.nState = KV900_DISK_RAID_PAGES;
-        spareDisk.nCapacity = 10000;
-        spareDisk.nPage0Type = KV900_PAGE_SPARE;
-        spareDisk.nPage0Raid = 5;
-        spareDisk.nPage0Size = 5000;
+        fixture::SpareArea(*info, 2, 10000, 0, 0, 5000);
         fixture::Raid(*info, 1, KV900_RAID_TYPE_SINGLE, 1);
         fixture::MemberArea(*info, 3, 10000, 0, 1, 0, 0, 10000);
         fixture::FreeDisk(*info, 4, 10000);

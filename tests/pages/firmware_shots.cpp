@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -69,12 +68,11 @@ int main(int argc, char *argv[])
 {
     qInitResources_KirsaRaidMgr();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const QString szOut = shots::OutputFolder(argc, argv);
+    if (szOut.isEmpty())
         return 2;
-    }
-    const QString szOut = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(szOut);
+    QTranslator translator;
+    shots::InstallLanguage(translator);
     QTemporaryDir dir;
     emutest::EmulatorDaemon daemon;
     if (!daemon.startWithJson(kScenario)) {

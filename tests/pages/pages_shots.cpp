@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,12 +33,11 @@ int main(int argc, char *argv[])
 {
     qInitResources_KirsaRaidMgr();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const QString szOut = shots::OutputFolder(argc, argv);
+    if (szOut.isEmpty())
         return 2;
-    }
-    const QString szOut = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(szOut);
+    QTranslator translator;
+    shots::InstallLanguage(translator);
     QTemporaryDir dir;
     const QString szExeDir = dir.filePath(QStringLiteral("KirsaRaidSetup.app/Contents/MacOS"));
     QDir().mkpath(szExeDir);

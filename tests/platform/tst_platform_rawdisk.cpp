@@ -1,5 +1,5 @@
-// Raw disk layer: node naming, the enclosure allow-list on a made-up sysfs tree, opening
-// with the shared lock, the attach seam, and the sleep hook.
+// Raw disk layer: node naming, the enclosure allow-list on a made-up sysfs tree and in the
+// udev rule, opening with the shared lock, the attach seam, and the sleep hook.
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -217,6 +217,43 @@ private slots:
         writeFile(root / "mountinfo", mountLine("8:17", "/"));
         QVERIFY(!filter.concerns("change", "sdb"));
         QVERIFY(!filter.concerns("remove", "sdb"));
+    }
+
+    // The udev rule of packaging/ opens exactly the disks that the allow-list probes: a
+    // disk on the list without the rule is out of the owner's reach, and the rule must not
+    // hand out other disks.
+    void udevRuleNamesTheAllowList()
+    {
+        QFile file(qEnvironmentVariable("RAIDWARDEN_SOURCE_DIR") + "/packaging/70-kv900-enclosure.rules");
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        static const QRegularExpression attribute("ATTRS\\{(\\w+)\\}==\"([^\"]*)\"");
+        QStringList ruleIdentities;
+        for (const QString &szLine : QString::fromUtf8(file.readAll()).split('\n')) {
+            if (szLine.startsWith('#'))
+                continue;
+            QMap<QString, QString> attrs;
+            for (const QRegularExpressionMatch &match : attribute.globalMatch(szLine))
+                attrs.insert(match.captured(1), match.captured(2));
+            if (attrs.contains("idVendor")) {
+                ruleIdentities << "usb " + attrs.take("idVendor") + ":" + attrs.take("idProduct");
+            } else if (attrs.contains("vendor")) {
+                // The kernel pads the vendor with blanks: "NAME|NAME *" names one vendor.
+                const QStringList vendors = attrs.take("vendor").split('|');
+                const QString szModel = attrs.take("model");
+                QVERIFY2(vendors.size() == 2 && vendors[1] == vendors[0] + " *", qPrintable(szLine));
+                QVERIFY2(szModel.isEmpty() || szModel.indexOf('*') == szModel.size() - 1, qPrintable(szLine));
+                ruleIdentities << "scsi " + vendors[0] + "/" + szModel.chopped(szModel.isEmpty() ? 0 : 1);
+            }
+            QVERIFY2(attrs.isEmpty(), qPrintable(szLine));
+        }
+        QStringList listIdentities;
+        for (const platform::ScsiIdentity &id : platform::enclosureScsiIdentities())
+            listIdentities << QString("scsi %1/%2").arg(id.szVendor, id.szModelPrefix);
+        for (const platform::UsbIdentity &id : platform::enclosureUsbIdentities())
+            listIdentities << QString::asprintf("usb %04x:%04x", id.nVendor, id.nProduct);
+        ruleIdentities.sort();
+        listIdentities.sort();
+        QCOMPARE(ruleIdentities, listIdentities);
     }
 
     void allowListKeepsSixteenSorted()

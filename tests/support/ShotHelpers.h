@@ -1,15 +1,42 @@
 // Helpers of the programs that take pictures of windows for review.
 #pragma once
 
+#include "app/Startup.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace shots {
+
+// The folder that the only argument names, made when missing; empty, after a usage line,
+// when the arguments are not one folder.
+inline QString OutputFolder(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return {};
+    }
+    const QString szOut = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(szOut);
+    return szOut;
+}
+
+// The catalogue and the fonts of the system's language, installed the way the program
+// installs them, so that the pictures show what a user sees.
+inline void InstallLanguage(QTranslator &translator)
+{
+    startup::installTranslation(translator, QLocale::system().name());
+}
 
 // Lets pending paints happen, then writes the widget's picture.
 inline bool Save(QWidget &widget, const QString &szFile)

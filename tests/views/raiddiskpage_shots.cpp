@@ -53,12 +53,11 @@ int main(int argc, char *argv[])
 {
     qInitResources_KirsaRaidMgr();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const QString szOut = shots::OutputFolder(argc, argv);
+    if (szOut.isEmpty())
         return 2;
-    }
-    const QString szOut = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(szOut);
+    QTranslator translator;
+    shots::InstallLanguage(translator);
     bool bOk = true;
 
     // The page over the sub-page image that the main window paints behind it.

@@ -9,11 +9,11 @@
 #include "shell/MessageWindow.h"
 #include "shell/ShapedButton.h"
 #include "shell/SkinButton.h"
+#include "shell/WindowFonts.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QDir>
-#include <QFont>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
@@ -97,10 +97,7 @@ public:
             addMovie(szBrandingDir + QStringLiteral("/speed_left.gif"), QRect(105, H - 71, 208, 43));
             addMovie(szBrandingDir + QStringLiteral("/speed_right.gif"), QRect(W - 303, H - 71, 208, 43));
             auto *status = new QLabel(this);
-            QFont font(QStringLiteral("Verdana"));
-            font.setPixelSize(8);
-            font.setBold(true);
-            status->setFont(font);
+            status->setFont(windowfonts::verdana(8, true));
             status->setWordWrap(true);
             status->setAlignment(Qt::AlignCenter);
             status->setText(QStringLiteral("<font color=blue>Rebuilding RAID 5<br>Controller1, P2<br>Disk4 (45%)</font>"));
@@ -198,8 +195,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <output folder> [branding folder]\n", argv[0]);
         return 2;
     }
-    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    windowfonts::install(QStringLiteral("en"));
     const QDir out(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(out.path())) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);

@@ -1,0 +1,319 @@
+// Every text fits its box, in each of the four languages, with the fonts this machine
+// has and the font set-up of the program itself (the catalogue, the substitutions and
+// the application font that main installs): the chart tiles of both configuration
+// pages with the widest capacities, the capacity spin box, the level radios, Apply and
+// Cancel, and the message window's text. A text that cannot fit a tile is elided and
+// the tile's tool tip holds what was cut.
+#include "app/Startup.h"
+#include "config/ConfigurationAdvPage.h"
+#include "config/ConfigurationPage.h"
+#include "controller/kv900_protocol.h"
+#include "pages/EmailPage.h"
+#include "pages/EventLogPage.h"
+#include "pages/FirmwarePage.h"
+#include "shell/DiskChart.h"
+#include "shell/MessageWindow.h"
+#include "tests/service/ServiceFixtures.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTextCursor>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+int qInitResources_KirsaRaidMgr();
+
+struct ConfigurationAdvPageTestPeer {
+    ConfigurationAdvPage &p;
+    QRadioButton *level(int i) const { return p.raidTypeRadio[i]; }
+    QGroupBox *levelBox() const { return p.raidTypeGroupBox; }
+    void tick(int port) const { p.diskCheckBox[port]->setChecked(true); }
+    QDoubleSpinBox *spinBox() const { return p.capacitySpinBox; }
+};
+
+namespace {
+
+// The largest capacity the chart shows: 3,199,999 units of 1/32 GB, "99999.97 GB", as wide
+// as "99999.99 GB" in every face used (the digits have one width).
+constexpr uint32_t kHugeDisk = 3199999;
+
+using fixture::SetText;
+
+// Five disks of the largest capacity: ports 0 and 1 carry a small RAID 1 on page 0 and a
+// RAID 0 on page 1 (the narrowest area tiles), port 2 is a bad disk with a spare page of
+// the RAID 1, ports 3 and 4 are free.
+std::unique_ptr<KV900_CONTROLLER_INFO> WideRecord()
+{
+    auto info = fixture::Controller();
+    info->firmwareInfo.nBondingOption = 0x7F | KV900_CAP_TWO_PAGES;
+    fixture::NamedRaid(*info, 0, KV900_LEVEL_RAID1, "Mirror", "KV-0001", 320);
+    fixture::NamedRaid(*info, 1, KV900_LEVEL_RAID0, "Scratch", "KV-0002", 2 * 1000000);
+    fixture::MemberArea(*info, 0, kHugeDisk, 0, 0, 0, 0, 320);
+    fixture::MemberArea(*info, 1, kHugeDisk, 0, 0, 1, 0, 320);
+    fixture::MemberArea(*info, 0, kHugeDisk, 1, 1, 0, 320, 1000000);
+    fixture::MemberArea(*info, 1, kHugeDisk, 1, 1, 1, 320, 1000000);
+    fixture::FreeDisk(*info, 2, kHugeDisk);
+    SATA_PORT &spare = info->ctrlRecord.sataPort[2];
+    spare.nState = KV900_DISK_RAID_PAGES;
+    spare.nPage1Type = KV900_PAGE_SPARE;
+    spare.nPage1Start = 2000000;
+    spare.nPage1Size = 320;
+    spare.nErrorBits = 0x80;
+    SetText(spare.szPage1RaidName, sizeof(spare.szPage1RaidName), "Mirror");
+    SetText(spare.szPage1RaidSerial, sizeof(spare.szPage1RaidSerial), "KV-0001");
+    fixture::FreeDisk(*info, 3, kHugeDisk);
+    fixture::FreeDisk(*info, 4, kHugeDisk);
+    for (uchar port = 0; port < KV900_MAX_PORTS; ++port)
+        SetText(info->ctrlRecord.sataPort[port].szModel, 41, "KIRSA KD100000 SATA");
+    return info;
+}
+
+// Each shown tile draws lines that fit within its outline; a disk tile shows its whole
+// text; a tile whose text was cut has a tool tip that names each capacity of the text.
+void CheckTiles(QWidget &page, const char *szWhere)
+{
+    int nShown = 0;
+    for (DiskChart *tile : page.findChildren<DiskChart *>()) {
+        if (!tile->isVisibleTo(&page) || tile->text().isEmpty())
+            continue;
+        ++nShown;
+        const QFontMetrics metrics(tile->font());
+        const int nRoom = tile->textRect().width() - tile->penWidth();
+        const QString szShown = tile->shownText();
+        const QString szWhat = QStringLiteral("%1: \"%2\" shown as \"%3\" in %4 pixels")
+                                   .arg(QLatin1String(szWhere), tile->text(), szShown)
+                                   .arg(nRoom);
+        for (const QString &szLine : szShown.split(QLatin1Char('\n')))
+            QVERIFY2(metrics.horizontalAdvance(szLine) <= nRoom, qPrintable(szWhat));
+        if (tile->textMode() == 1)
+            QVERIFY2(szShown == tile->text(), qPrintable(szWhat));
+        if (szShown != tile->text()) {
+            static const QRegularExpression capacity(QStringLiteral("\\d+\\.\\d\\d GB"));
+            for (const QRegularExpressionMatch &match : capacity.globalMatch(tile->text()))
+                QVERIFY2(tile->toolTip().contains(match.captured()), qPrintable(szWhat + " tip " + tile->toolTip()));
+        }
+    }
+    QVERIFY2(nShown >= 4, szWhere);
+}
+
+// A radio shows its indicator and the ink of its whole text inside its group box.
+void CheckRadios(const QList<QRadioButton *> &radios, const char *szWhere)
+{
+    for (QRadioButton *radio : radios) {
+        if (!radio->isVisibleTo(radio->window()))
+            continue;
+        const QWidget *box = radio->parentWidget();
+        const int nIndicator = radio->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, radio);
+        const int nInk = QFontMetrics(radio->font()).tightBoundingRect(radio->text()).height();
+        const QString szWhat = QStringLiteral("%1: \"%2\" at %3,%4 %5x%6 needs %7x%8 in a box of %9")
+                                   .arg(QLatin1String(szWhere), radio->text())
+                                   .arg(radio->x())
+                                   .arg(radio->y())
+                                   .arg(radio->width())
+                                   .arg(radio->height())
+                                   .arg(radio->sizeHint().width())
+                                   .arg(std::max(nIndicator, nInk))
+                                   .arg(box->height());
+        QVERIFY2(radio->width() >= radio->sizeHint().width(), qPrintable(szWhat));
+        QVERIFY2(radio->height() >= std::max(nIndicator, nInk), qPrintable(szWhat));
+        QVERIFY2(box->rect().contains(radio->geometry()), qPrintable(szWhat));
+    }
+}
+
+// A push button's text and its frame fit the button.
+void CheckButton(QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QFontMetrics metrics(button->font());
+    const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
+    const QSize needed = button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button);
+    const QString szWhat = QStringLiteral("\"%1\" needs %2x%3 in %4x%5")
+                               .arg(button->text())
+                               .arg(needed.width())
+                               .arg(needed.height())
+                               .arg(button->width())
+                               .arg(button->height());
+    // The style's own padding around the text may shrink; the text itself and the frame
+    // line (2 pixels a side) may not.
+    QVERIFY2(text.width() + 4 <= button->width(), qPrintable(szWhat));
+    QVERIFY2(text.height() + 4 <= button->height(), qPrintable(szWhat));
+}
+
+} // namespace
+
+class TestTextFit : public QObject {
+    Q_OBJECT
+
+    QPixmap m_background;
+    std::unique_ptr<QTranslator> m_translator;
+
+private slots:
+    void initTestCase()
+    {
+        qInitResources_KirsaRaidMgr();
+        m_background = QPixmap(QStringLiteral(":/Images/subpage_bg.bmp"));
+        QCOMPARE(m_background.size(), QSize(609, 391));
+        // A desktop's own default font, larger than the one the layouts were drawn for: the
+        // program's set-up must not leave the boxes to it.
+        QFont desktop(QStringLiteral("DejaVu Sans"));
+        desktop.setPointSize(11);
+        QApplication::setFont(desktop);
+        g_KirsaRaidAPI.SetInitState(true);
+        KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 0, *WideRecord(), 1);
+    }
+    void cleanupTestCase() { g_KirsaRaidAPI.SetInitState(false); }
+
+    void init()
+    {
+        QFETCH_GLOBAL(QString, locale);
+        if (m_translator)
+            QCoreApplication::removeTranslator(m_translator.get());
+        m_translator = std::make_unique<QTranslator>();
+        startup::installTranslation(*m_translator, locale);
+        // The real catalogue is in force (English keeps its source texts).
+        if (!locale.startsWith(QLatin1String("en")))
+            QVERIFY(QCoreApplication::translate("CKirsaRaidAPI", "Unused") != QLatin1String("Unused"));
+    }
+
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char *szLocale : {"en_US", "ja_JP", "zh_CN", "zh_TW"})
+            QTest::newRow(szLocale) << QString::fromLatin1(szLocale);
+    }
+
+    void basicPage()
+    {
+        ConfigurationPage page(&m_background, 0);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        CheckTiles(page, "existing RAIDs");
+        CheckRadios(page.findChildren<QRadioButton *>(), "levels");
+        // The planned RAID over the free room of every disk.
+        for (QRadioButton *radio : page.findChildren<QRadioButton *>()) {
+            if (radio->isEnabled() && radio->isVisibleTo(&page)
+                && radio->text() == QCoreApplication::translate("CKirsaRaidAPI", "RAID 0")) {
+                radio->setChecked(true);
+                break;
+            }
+        }
+        CheckTiles(page, "planned RAID 0");
+        for (QPushButton *button : page.findChildren<QPushButton *>())
+            CheckButton(button);
+    }
+
+    void advancedPage()
+    {
+        ConfigurationAdvPage page(&m_background, 0);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        CheckTiles(page, "existing RAIDs");
+        ConfigurationAdvPageTestPeer peer{page};
+        peer.level(KV900_LEVEL_LARGE)->setChecked(true);
+        QVERIFY(peer.levelBox()->isVisible());
+        CheckRadios(page.findChildren<QRadioButton *>(), "options and levels");
+        for (int port : {2, 3, 4})
+            peer.tick(port);
+        CheckTiles(page, "planned LARGE");
+        for (QPushButton *button : page.findChildren<QPushButton *>())
+            CheckButton(button);
+
+        // The spin box at its widest value.
+        QDoubleSpinBox *spin = peer.spinBox();
+        spin->setMaximum(99999.99);
+        spin->setValue(99999.99);
+        spin->show();
+        QCoreApplication::processEvents();
+        auto *edit = spin->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QStringLiteral("99999.99 GB"));
+        // QLineEdit keeps two pixels free on each side of its text.
+        const QMargins margins = edit->textMargins();
+        const int nRoom = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+        const int nNeeded = QFontMetrics(edit->font()).horizontalAdvance(edit->text());
+        QVERIFY2(nNeeded <= nRoom, qPrintable(QStringLiteral("%1 of %2 pixels").arg(nNeeded).arg(nRoom)));
+    }
+
+    // The buttons of the other pages, each page in an empty application folder.
+    void pageButtons()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        g_KirsaRaidAPI.SetCurrentAPPath(dir.path());
+        EmailPage email(&m_background);
+        EventLogPage log(&m_background);
+        FirmwarePage firmware(&m_background, 0);
+        int nButtons = 0;
+        for (QWidget *page : std::initializer_list<QWidget *>{&email, &log, &firmware}) {
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page));
+            for (QPushButton *button : page->findChildren<QPushButton *>()) {
+                if (button->isVisibleTo(page) && !button->text().isEmpty()) {
+                    CheckButton(button);
+                    ++nButtons;
+                }
+            }
+        }
+        QVERIFY(nButtons >= 8);
+    }
+
+    // Each event text with names as long as real ones shows what happened.
+    void messageWindow()
+    {
+        int nTexts = 0;
+        for (int nCode = EV_MEMBER_IN_NORMAL; nCode <= EV_RAID_DELETED; ++nCode) {
+            EVENTLOG_DATA record;
+            record.nCode = nCode;
+            record.nEventType = 1;
+            record.nController = 3;
+            record.strController = QStringLiteral("1263927552");
+            record.nDisk = 4;
+            record.strDisk = QStringLiteral("KIRSA KD2000 SATA (KD2A0003)");
+            record.strRaid = nCode == EV_DISK_ERROR ? QStringLiteral("128") : QStringLiteral("Archive (4B56-0001)");
+            record.strModule = record.strRaid;
+            QString szTranslated;
+            QString szEnglish;
+            g_KirsaRaidAPI.TranslateEventMessage(&record, szTranslated, szEnglish);
+            if (szTranslated.isEmpty())
+                continue;
+            ++nTexts;
+            MessageWindow window(szTranslated, 1, nullptr, false);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto *text = window.findChild<QTextEdit *>();
+            QVERIFY(text);
+            // The last paragraph, what happened, is in view from its first line to its last.
+            QTextCursor end(text->document());
+            end.movePosition(QTextCursor::End);
+            QTextCursor start = end;
+            start.movePosition(QTextCursor::StartOfBlock);
+            const QRect view = text->viewport()->rect();
+            const QString szWhat = QStringLiteral("code %1: \"%2\" is %3 pixels high in %4")
+                                       .arg(nCode)
+                                       .arg(szTranslated)
+                                       .arg(text->document()->size().height())
+                                       .arg(view.height());
+            QVERIFY2(view.contains(text->cursorRect(start)) && view.contains(text->cursorRect(end)), qPrintable(szWhat));
+            // What the box cannot show, the tool tip does.
+            if (text->verticalScrollBar()->maximum() > 0)
+                QVERIFY2(text->toolTip() == szTranslated, qPrintable(szWhat));
+        }
+        QVERIFY(nTexts > 10);
+    }
+};
+
+QTEST_MAIN(TestTextFit)
+#include "test_textfit.moc"
