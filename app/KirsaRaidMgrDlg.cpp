@@ -545,12 +545,16 @@ void KirsaRaidMgrDlg::slotUpdateSelectedInfo(QByteArray listCurrentItem)
 
 void KirsaRaidMgrDlg::setVisible(bool visible)
 {
-    if (trayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
-        closeAction->setEnabled(visible);
-        openAction->setEnabled(!visible);
-        trayMenu->setDefaultAction(visible ? closeAction : openAction);
-    }
     QWidget::setVisible(visible);
+    updateTrayEntries();
+}
+
+void KirsaRaidMgrDlg::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Minimising and restoring change what the tray menu offers.
+    if (event->type() == QEvent::WindowStateChange)
+        updateTrayEntries();
 }
 
 void KirsaRaidMgrDlg::closeEvent(QCloseEvent *event)

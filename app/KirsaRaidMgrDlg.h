@@ -10,6 +10,7 @@
 // KirsaRaidMgrDlg_Verdict.cpp (the verdict on a request that no controller event gave).
 #pragma once
 
+#include "app/MessageWindowCascade.h"
 #include "config/RaidDeleteInfo.h"
 #include "service/KirsaRaidAPI.h"
 #include "service/NotificationThread.h"
@@ -89,6 +90,9 @@ public:
 
     void setupFiles();
     void setVisible(bool visible) override;
+    // Hidden to the tray or minimised: either way the user does not see the window, and
+    // the tray brings it back.
+    bool isHiddenFromUser() const { return !isVisible() || isMinimized(); }
 
     // True while a firmware update or a RAID configuration runs: quitting then would
     // destroy a working thread or leave the controller half-configured.
@@ -98,6 +102,8 @@ public:
 
     // Tray, buzzer, About and rebuild status (KirsaRaidMgrDlg_Tray.cpp).
     void createTrayIconAndActions();
+    // Open while the window is hidden from the user, close while it is seen.
+    void updateTrayEntries();
     void playMovie(bool bCenter, bool bStart);
     void UpdateRebuildingProgress(bool bShow);
 
@@ -254,6 +260,7 @@ private:
     bool bFirmwareUpdating = false; // the firmware page said an update runs
     bool bQuitDeferred = false;
     bool bMailWarningOpen = false;
+    MessageWindowCascade messageWindows;
     QTimer *quitCheckTimer = nullptr;
     // Ends the event loop; tests watch it instead.
     std::function<void()> quitApplication;
@@ -261,4 +268,5 @@ private:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QScreen>
 
 void KirsaRaidMgrDlg::ShowMessageBox(unsigned int nCode, unsigned char nController, unsigned char nRaidPort,
                                      unsigned char nPort)
@@ -54,9 +55,13 @@ void KirsaRaidMgrDlg::ShowMessageBox(unsigned int nCode, unsigned char nControll
                                                                 nController);
                                 });
     }
-    if (!isVisible())
-        setVisible(true);
-    messageWnd->move(ProgressMessage::centeredPosition(pos(), size(), messageWnd->size()));
+    // Hidden to the tray or minimised, the window comes back as from the tray, so that
+    // the message does not stay out of sight with it.
+    if (isHiddenFromUser())
+        slotTrayIconShowWnd();
+    const QScreen *screen = this->screen();
+    messageWindows.add(messageWnd, ProgressMessage::centeredPosition(pos(), size(), messageWnd->size()),
+                       screen ? screen->availableGeometry() : QRect(pos(), size()));
     messageWnd->show();
 }
 

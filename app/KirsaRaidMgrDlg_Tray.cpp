@@ -46,6 +46,9 @@ void KirsaRaidMgrDlg::createTrayIconAndActions()
     trayIcon->setIcon(QIcon(branding::pixmap(QStringLiteral("Raidlogo.png"))));
     trayIcon->setToolTip(szTitle);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &KirsaRaidMgrDlg::slotHandleTrayEvent);
+    // Read again as the menu opens, so that it never offers a stale choice.
+    connect(trayMenu, &QMenu::aboutToShow, this, &KirsaRaidMgrDlg::updateTrayEntries);
+    updateTrayEntries();
 
     // The window hides to the tray; only the tray menu's quit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -59,12 +62,22 @@ void KirsaRaidMgrDlg::slotTrayIconHideWnd()
     emit AdvInfoWndStateChanged(2);
 }
 
+void KirsaRaidMgrDlg::updateTrayEntries()
+{
+    if (!trayIcon)
+        return;
+    const bool bSeen = !isHiddenFromUser();
+    closeAction->setEnabled(bSeen);
+    openAction->setEnabled(!bSeen);
+    trayMenu->setDefaultAction(bSeen ? closeAction : openAction);
+}
+
 void KirsaRaidMgrDlg::slotTrayIconShowWnd()
 {
-    if (isMinimized())
-        showMaximized();
-    else
-        setVisible(true);
+    // At its own size: maximised, the fixed-size frameless window would become a
+    // screen-sized area with the skin in its corner.
+    showNormal();
+    raise();
     activateWindow();
     if (aboutWnd && aboutWnd->isOpen() && aboutWnd->isHidden())
         aboutWnd->show();
@@ -75,10 +88,10 @@ void KirsaRaidMgrDlg::slotHandleTrayEvent(QSystemTrayIcon::ActivationReason reas
 {
     if (reason != QSystemTrayIcon::DoubleClick)
         return;
-    if (isVisible())
-        slotTrayIconHideWnd();
-    else
+    if (isHiddenFromUser())
         slotTrayIconShowWnd();
+    else
+        slotTrayIconHideWnd();
 }
 
 void KirsaRaidMgrDlg::slotSetMute()

@@ -374,6 +374,34 @@ static void _ScanControllers(void)
     g_nControllers = nCount;
 }
 
+int CheckNode(uint8_t nNode, KV900_NODE_CHECK *check)
+{
+    static_assert(KV900_NODE_COUNT == platform::kRawDeviceNodeCount, "the nodes that discovery scans");
+    if (!check || nNode >= KV900_NODE_COUNT)
+        return 0;
+    std::memset(check, 0, sizeof *check);
+    check->nVerdict = KV900_NODE_ABSENT;
+    check->nCommandSector = -1;
+    check->nFirstPartition = UINT64_MAX;
+    const std::string path = platform::rawDeviceNodePath(nNode);
+    std::snprintf(check->szPath, sizeof check->szPath, "%s", path.c_str());
+    if (path.empty())
+        return 1;
+    std::unique_ptr<platform::RawDevice> dev = platform::openRawDevice(path);
+    if (!dev)
+        return 1;
+    const int nSector = _FindUnusedSector(dev.get(), &check->nFirstPartition);
+    if (nSector == KV900_NO_COMMAND_SECTOR) {
+        check->nVerdict = KV900_NODE_NO_COMMAND_SECTOR;
+    } else if (nSector < 0) {
+        check->nVerdict = KV900_NODE_UNREADABLE;
+    } else {
+        check->nVerdict = KV900_NODE_USABLE;
+        check->nCommandSector = nSector;
+    }
+    return 1;
+}
+
 /* Reads the chip's pending notifications: 1 when disk or RAID changes are pending (or
  * the chip does not answer, so that none is missed), 0 when none, -1 when the node can't
  * be opened. */

@@ -104,6 +104,23 @@ int GetControllerInfo(uint8_t nController, CONTROLLER *controller);
 int GetSataPortInfo(uint8_t nController, uint8_t nPort, SATA_PORT *port);
 int GetRaidPortInfo(uint8_t nController, uint8_t nRaidPort, RAID_PORT *raid);
 
+/* What discovery makes of the disk behind a node: whether it has a sector for controller
+ * commands, or is left alone, and why. */
+#define KV900_NODE_COUNT 16
+#define KV900_NODE_ABSENT 0            /* no such node, or it cannot be opened */
+#define KV900_NODE_USABLE 1            /* commands go to nCommandSector */
+#define KV900_NODE_NO_COMMAND_SECTOR 2 /* the partition table leaves no free sector in front of the first partition */
+#define KV900_NODE_UNREADABLE 3        /* the partition table cannot be read */
+typedef struct KV900_NODE_CHECK {
+    char szPath[128];
+    uint8_t nVerdict;
+    int32_t nCommandSector;    /* when usable, else -1 */
+    uint64_t nFirstPartition;  /* start sector of the first partition, UINT64_MAX when none is known */
+} KV900_NODE_CHECK;
+/* Looks at node nNode (below KV900_NODE_COUNT) as discovery does, reading only; never writes. Returns 1
+ * when the node was looked at (check filled), 0 for a node number out of range. */
+int CheckNode(uint8_t nNode, KV900_NODE_CHECK *check);
+
 #ifdef __cplusplus
 }
 #endif

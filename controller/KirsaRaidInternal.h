@@ -122,8 +122,10 @@ int _ReplyPayloadOffset(uint8_t group, uint8_t code);
 /* ---- Device I/O (0 on success, -1 on failure) ---- */
 /* The command sector of an open device: a free sector in front of the first partition.
  * KV900_SECTOR_UNREADABLE when a partition-table sector can't be read,
- * KV900_NO_COMMAND_SECTOR when the disk has no free sector there (said on stderr). */
-int _FindUnusedSector(platform::RawDevice *dev);
+ * KV900_NO_COMMAND_SECTOR when the disk has no free sector there (said on stderr).
+ * *pFirstPartition (when given) becomes the first partition's start sector, UINT64_MAX
+ * when the table names none or can't be read. */
+int _FindUnusedSector(platform::RawDevice *dev, uint64_t *pFirstPartition = nullptr);
 int _HandShakeCmd(platform::RawDevice *dev, int nSector, int step);
 int _InvokeCommand(platform::RawDevice *dev, int nSector, uint32_t tag, const uint8_t *cmd,
                    int cmdLength, uint8_t *reply, int replyLength);

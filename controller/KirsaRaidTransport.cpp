@@ -325,8 +325,10 @@ int _AddAppleMap(platform::RawDevice *dev, _UsedSectors *used)
 
 } // namespace
 
-int _FindUnusedSector(platform::RawDevice *dev)
+int _FindUnusedSector(platform::RawDevice *dev, uint64_t *pFirstPartition)
 {
+    if (pFirstPartition)
+        *pFirstPartition = UINT64_MAX;
     if (!dev)
         return KV900_SECTOR_UNREADABLE;
     /* Fresh buffers for every device: a failed read must never decide on another
@@ -364,6 +366,9 @@ int _FindUnusedSector(platform::RawDevice *dev)
     } else if (bApple && _AddAppleMap(dev, &used) != 0) {
         return KV900_SECTOR_UNREADABLE;
     }
+
+    if (pFirstPartition)
+        *pFirstPartition = used.nFirstPartition;
 
     /* The traditional choice, from the lowest byte of the first partition's start. */
     int nSector;

@@ -1,9 +1,35 @@
 #include "emulator/EmulatorClock.h"
 
+#include <cmath>
+
 namespace emulator {
 
-EmulatorClock::EmulatorClock(double dScale)
-    : m_dScale(dScale < 0 ? 0 : dScale), m_realStart(std::chrono::steady_clock::now())
+namespace {
+
+// Some hundred thousand years: the run of the clock stops there instead of overflowing.
+constexpr double kLongestRunUs = 4611686018427387904.0; // 2^62
+
+double Bounded(double dScale)
+{
+    if (!(dScale > 0))
+        return 0;
+    return dScale < kMaxClockScale ? dScale : kMaxClockScale;
+}
+
+} // namespace
+
+bool IsClockScale(double dScale)
+{
+    return std::isfinite(dScale) && dScale >= 0 && dScale <= kMaxClockScale;
+}
+
+std::string ClockScaleRange()
+{
+    return "0 to " + std::to_string(static_cast<long long>(kMaxClockScale));
+}
+
+EmulatorClock::EmulatorClock(double dScale, std::chrono::steady_clock::time_point realStart)
+    : m_dScale(Bounded(dScale)), m_realStart(realStart)
 {
 }
 
@@ -12,7 +38,8 @@ EmulatorClock::Duration EmulatorClock::realElapsedScaledLocked() const
     if (m_dScale <= 0)
         return Duration{0};
     const auto real = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - m_realStart);
-    return Duration{static_cast<int64_t>(static_cast<double>(real.count()) * m_dScale)};
+    const double dScaled = static_cast<double>(real.count()) * m_dScale;
+    return Duration{static_cast<int64_t>(dScaled < kLongestRunUs ? dScaled : kLongestRunUs)};
 }
 
 EmulatorClock::Duration EmulatorClock::now() const
@@ -35,7 +62,7 @@ void EmulatorClock::setScale(double dScale)
     // Fold the time run so far into the base so that the clock never jumps back.
     m_base += realElapsedScaledLocked();
     m_realStart = std::chrono::steady_clock::now();
-    m_dScale = dScale < 0 ? 0 : dScale;
+    m_dScale = Bounded(dScale);
 }
 
 double EmulatorClock::scale() const

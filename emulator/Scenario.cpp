@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "emulator/EmulatorClock.h"
 #include "emulator/RaidEngine.h"
 
 namespace emulator {
@@ -437,8 +438,8 @@ Scenario parseScenario(const std::string &szJson)
     requireObject(root, "scenario");
     Scenario scenario;
     if (root.contains("clockScale")) {
-        if (!root.at("clockScale").is_number() || root.at("clockScale").get<double>() < 0)
-            fail("clockScale", "must be a number of 0 or more");
+        if (!root.at("clockScale").is_number() || !IsClockScale(root.at("clockScale").get<double>()))
+            fail("clockScale", "must be a number from " + ClockScaleRange());
         scenario.dClockScale = root.at("clockScale").get<double>();
     }
     // Every enclosure and plain disk takes at least one of the 16 nodes.

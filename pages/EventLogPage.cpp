@@ -1,6 +1,5 @@
 #include "pages/EventLogPage.h"
 
-#include "pages/EventLogFile.h"
 #include "pages/EventLogTable.h"
 #include "service/KirsaRaidAPI.h"
 #include "service/RegularFile.h"
@@ -19,9 +18,12 @@
 namespace {
 
 constexpr const char *kApiContext = "CKirsaRaidAPI";
-// Work done per step before the window gets its turn again.
-constexpr qint64 kStepBudgetMs = 25;
+// Reading per step before the window gets its turn again; showing what was read takes a
+// few milliseconds more.
+constexpr qint64 kStepBudgetMs = 12;
 constexpr qint64 kReadChunk = 64 * 1024;
+// Read by the constructor whatever the time it takes: some two thousand lines.
+constexpr qint64 kFirstPieceBytes = 4 * kReadChunk;
 // A log line is a few hundred bytes; of a longer one (a damaged file) only this much is
 // kept, so that one huge line cannot take the memory or the table.
 constexpr qsizetype kMaxLineBytes = 16 * 1024;
@@ -58,6 +60,7 @@ EventLogPage::EventLogPage(QPixmap *background, QWidget *parent)
     logTable->horizontalHeader()->setResizeContentsPrecision(kFitSampleRows);
     for (int nColumn = 0; nColumn < EventLogModel::kColumns; ++nColumn)
         logTable->setColumnWidth(nColumn, kInitialWidths[nColumn]);
+    logTable->sizeRowsToColumns();
     logTable->horizontalHeader()->setStyleSheet(QStringLiteral(
         " QHeaderView::section { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #616161, "
         "stop: 0.5 #505050, stop: 0.6 #434343, stop:1 #656565); color: white; padding-left: 4px; border: 1px "
@@ -104,7 +107,7 @@ QString EventLogPage::_logPath() const
 
 bool EventLogPage::isBusy() const
 {
-    return logFile.isOpen() || nResizeNext >= 0;
+    return logFile.isOpen();
 }
 
 void EventLogPage::InitEventInfo()
@@ -114,94 +117,86 @@ void EventLogPage::InitEventInfo()
     if (!regularfile::open(logFile, _logPath(), QIODevice::ReadOnly))
         return;
     nLogEnd = logFile.size();
-    nFileRows = 0;
     pendingLine.clear();
     bLineCut = false;
-    // The first step runs now, so a short log is complete when the page is.
-    _step();
+    // The first piece is read now and is the same on every machine: a short log is
+    // complete when the page is.
+    while (logFile.isOpen() && logFile.pos() < kFirstPieceBytes)
+        _readChunk();
+    _showLines();
+    if (isBusy())
+        stepTimer->start();
 }
 
 void EventLogPage::_step()
 {
     QElapsedTimer clock;
     clock.start();
-    do {
-        const int nRows = logModel->rowCount();
-        while (nResizeNext >= 0 && nResizeNext < nRows && clock.elapsed() < kStepBudgetMs) {
-            const int nEnd = qMin(nRows, nResizeNext + 32);
-            for (; nResizeNext < nEnd; ++nResizeNext)
-                logTable->resizeRowToContents(nResizeNext);
-        }
-        if (nResizeNext >= nRows)
-            nResizeNext = -1;
-        if (!logFile.isOpen() || clock.elapsed() >= kStepBudgetMs)
-            continue;
-
-        QList<EventLogModel::Row> rows;
-        _readLines(clock, rows);
-        logModel->appendRows(rows);
-        if (!rows.isEmpty()) {
-            saveButton->setEnabled(true);
-            clearButton->setEnabled(true);
-            if (nResizeNext < 0)
-                nResizeNext = nRows;
-            // The first rows give the columns their widths early, so that rows are sized
-            // once and not again when the file is done.
-            if (nRows == 0 && logFile.isOpen())
-                _fitColumns();
-        }
-        if (!logFile.isOpen()) {
-            if (nFileRows > 0)
-                _fitColumns();
-            if (bAppendWaiting) {
-                bAppendWaiting = false;
-                _appendQueued();
-            }
-        }
-    } while (isBusy() && clock.elapsed() < kStepBudgetMs);
+    while (logFile.isOpen() && clock.elapsed() < kStepBudgetMs)
+        _readChunk();
+    _showLines();
     if (isBusy())
         stepTimer->start();
 }
 
-void EventLogPage::_readLines(const QElapsedTimer &clock, QList<EventLogModel::Row> &rows)
+void EventLogPage::_readChunk()
 {
-    while (clock.elapsed() < kStepBudgetMs) {
-        const qint64 nLeft = nLogEnd - logFile.pos();
-        const QByteArray chunk = nLeft > 0 ? logFile.read(qMin(nLeft, kReadChunk)) : QByteArray();
-        if (chunk.isEmpty()) {
-            // The end of what the file held, or a read error: the last line ends here.
-            _takeLine(pendingLine, rows);
-            _stopLoading();
-            return;
-        }
-        qsizetype nStart = 0;
-        for (qsizetype nEnd; (nEnd = chunk.indexOf('\n', nStart)) >= 0; nStart = nEnd + 1) {
+    const qint64 nLeft = nLogEnd - logFile.pos();
+    const QByteArray chunk = nLeft > 0 ? logFile.read(qMin(nLeft, kReadChunk)) : QByteArray();
+    if (chunk.isEmpty()) {
+        // The end of what the file held, or a read error: the last line ends here.
+        _takeLine(pendingLine);
+        _stopLoading();
+        return;
+    }
+    const QByteArrayView bytes(chunk);
+    qsizetype nStart = 0;
+    for (qsizetype nEnd; (nEnd = bytes.indexOf('\n', nStart)) >= 0; nStart = nEnd + 1) {
+        const QByteArrayView line = bytes.sliced(nStart, nEnd - nStart);
+        if (pendingLine.isEmpty()) {
+            _takeLine(line.first(qMin(line.size(), kMaxLineBytes)));
+        } else {
             if (!bLineCut)
-                pendingLine += chunk.mid(nStart, qMin(nEnd - nStart, kMaxLineBytes - pendingLine.size()));
-            _takeLine(pendingLine, rows);
+                pendingLine += line.first(qMin(line.size(), kMaxLineBytes - pendingLine.size()));
+            _takeLine(pendingLine);
             pendingLine.clear();
-            bLineCut = false;
         }
-        if (!bLineCut) {
-            pendingLine += chunk.mid(nStart, qMin(chunk.size() - nStart, kMaxLineBytes - pendingLine.size()));
-            bLineCut = pendingLine.size() >= kMaxLineBytes;
-        }
+        bLineCut = false;
+    }
+    if (!bLineCut) {
+        pendingLine += bytes.sliced(nStart).first(qMin(bytes.size() - nStart, kMaxLineBytes - pendingLine.size()));
+        bLineCut = pendingLine.size() >= kMaxLineBytes;
     }
 }
 
-void EventLogPage::_takeLine(QByteArray line, QList<EventLogModel::Row> &rows)
+void EventLogPage::_takeLine(QByteArrayView line)
 {
     line = line.trimmed();
-    if (line.isEmpty())
-        return;
-    ++nFileRows;
-    const EventLogLine parsed = ParseEventLogLine(line);
-    QString szTranslated;
-    QString szEnglish;
-    g_KirsaRaidAPI.TranslateEventMessage(&parsed.record, szTranslated, szEnglish);
-    rows.append({QStringLiteral("%1.").arg(nFileRows), _moduleText(parsed.record, parsed.szModule), parsed.szDate,
-                 KirsaTableTr(kApiContext, st_szEventType, parsed.nType >= 0 && parsed.nType <= 2 ? parsed.nType : 0),
-                 szTranslated});
+    if (!line.isEmpty())
+        logModel->addLine(line);
+}
+
+void EventLogPage::_showLines()
+{
+    const int nRows = logModel->rowCount();
+    logModel->showLines();
+    if (logModel->rowCount() > nRows) {
+        saveButton->setEnabled(true);
+        clearButton->setEnabled(true);
+        // The first rows give the columns their widths early, so that rows are sized
+        // once and not again when the file is done.
+        if (nRows == 0 && logFile.isOpen())
+            _fitColumns();
+    }
+    if (!logFile.isOpen()) {
+        // Events that waited for the file's rows follow them now; one fit serves both.
+        if (bAppendWaiting)
+            _takeQueued();
+        bAppendWaiting = false;
+        if (logModel->rowCount() > 0)
+            _fitColumns();
+    }
+    logTable->sizeShownRows();
 }
 
 void EventLogPage::_stopLoading()
@@ -211,15 +206,6 @@ void EventLogPage::_stopLoading()
     bLineCut = false;
 }
 
-QString EventLogPage::_moduleText(const EVENTLOG_DATA &record, const QString &szModule) const
-{
-    // The sensor events name their controller by its number.
-    if (record.nCode == EV_VOLTAGE_ABNORMAL || record.nCode == EV_FAN_ABNORMAL
-        || record.nCode == EV_TEMPERATURE_ABNORMAL)
-        return QStringLiteral("%1 %2").arg(KirsaTableTr(kApiContext, st_szCommonText, 1), szModule);
-    return szModule;
-}
-
 void EventLogPage::AppendEventInfo()
 {
     // Queued events belong after the file's rows; they wait in the queue until then.
@@ -227,53 +213,36 @@ void EventLogPage::AppendEventInfo()
         bAppendWaiting = true;
         return;
     }
-    _appendQueued();
-    _step();
+    if (_takeQueued())
+        _fitColumns();
 }
 
-void EventLogPage::_appendQueued()
+bool EventLogPage::_takeQueued()
 {
     QList<EVENTLOG_DATA> &queue = g_KirsaRaidAPI.eventLogList;
     if (queue.isEmpty())
-        return;
-    const int nFirst = logModel->rowCount();
-    QList<EventLogModel::Row> rows;
-    rows.reserve(queue.size());
-    for (const EVENTLOG_DATA &event : std::as_const(queue)) {
-        QString szTranslated;
-        QString szEnglish;
-        g_KirsaRaidAPI.TranslateEventMessage(&event, szTranslated, szEnglish);
-        const int nType = event.nEventType <= 2 ? event.nEventType : 0;
-        rows.append({QString::number(nFirst + rows.size() + 1), _moduleText(event, event.strModule),
-                     event.eventTime.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")),
-                     KirsaTableTr(kApiContext, st_szEventType, nType), szTranslated});
-    }
-    logModel->appendRows(rows);
+        return false;
+    logModel->appendEvents(queue);
     queue.clear();
-    if (nResizeNext < 0 || nResizeNext > nFirst)
-        nResizeNext = nFirst;
-    _fitColumns();
     if (!clearButton->isEnabled()) {
         saveButton->setEnabled(true);
         clearButton->setEnabled(true);
     }
+    return true;
 }
 
 void EventLogPage::_fitColumns()
 {
-    std::array<int, EventLogModel::kColumns> before{};
     std::array<int, EventLogModel::kColumns> widths{};
     for (int nColumn = 0; nColumn < EventLogModel::kColumns; ++nColumn) {
-        before[nColumn] = logTable->columnWidth(nColumn);
         logTable->resizeColumnToContents(nColumn);
         widths[nColumn] = logTable->columnWidth(nColumn);
     }
     widths = WidenEventLogColumns(widths);
     for (int nColumn = 0; nColumn < EventLogModel::kColumns; ++nColumn)
         logTable->setColumnWidth(nColumn, widths[nColumn]);
-    // New widths change how the cells wrap: every row is sized again.
-    if (widths != before && logModel->rowCount() > 0)
-        nResizeNext = 0;
+    logTable->sizeRowsToColumns();
+    logTable->sizeShownRows();
 }
 
 void EventLogPage::slotRefreshGUIData()
@@ -353,10 +322,8 @@ void EventLogPage::_clear()
     if (bAppendWaiting)
         g_KirsaRaidAPI.eventLogList.clear();
     bAppendWaiting = false;
-    nResizeNext = -1;
     stepTimer->stop();
     logModel->clear();
-    nFileRows = 0;
     saveButton->setEnabled(false);
     clearButton->setEnabled(false);
 }

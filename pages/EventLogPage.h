@@ -1,25 +1,22 @@
 // The event log viewer: one row per event the program has shown, oldest first. The log
-// file is read when the page is built, in short steps so that a long log never freezes
-// the window; after that the page takes the events of this run from the service's queue.
+// file is read when the page is built: a first piece at once, so that a short log is
+// complete with the page, the rest in short steps so that a long log never freezes the
+// window; after that the page takes the events of this run from the service's queue.
 // Two buttons export the log file and clear the log.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
-#include <QList>
 #include <QString>
 #include <QWidget>
 
-#include <array>
-
 class EventLogModel;
 class EventLogView;
-class QElapsedTimer;
 class QLabel;
 class QPixmap;
 class QPushButton;
 class QTimer;
-struct EVENTLOG_DATA;
 
 class EventLogPage : public QWidget {
     Q_OBJECT
@@ -34,7 +31,7 @@ public:
     void InitEventInfo();
     // Moves the queued events of the service into the table (after the file's rows).
     void AppendEventInfo();
-    // True while rows of the file are still being added or rows still wait for their height.
+    // True while rows of the file are still being added.
     bool isBusy() const;
 
 public slots:
@@ -46,16 +43,18 @@ private:
     // Tests reach the table through this peer.
     friend struct EventLogPageTestPeer;
 
-    // One step of background work: sizes waiting rows, then reads more of the file.
+    // One step of background work: reads more of the file and shows what it read.
     void _step();
-    void _readLines(const QElapsedTimer &clock, QList<std::array<QString, 5>> &rows);
-    void _takeLine(QByteArray line, QList<std::array<QString, 5>> &rows);
-    void _appendQueued();
+    // Reads the next piece of the file; closes the file at its end.
+    void _readChunk();
+    void _takeLine(QByteArrayView line);
+    void _showLines();
+    // Moves the service's queue into the table; true when that added rows.
+    bool _takeQueued();
     void _stopLoading();
     void _fitColumns();
     void _clear();
     void _copyLogTo(const QString &szTarget);
-    QString _moduleText(const EVENTLOG_DATA &record, const QString &szModule) const;
     QString _title() const;
     QString _logPath() const;
 
@@ -72,8 +71,6 @@ private:
     qint64 nLogEnd = 0;
     QByteArray pendingLine; // the start of a line whose end is not read yet
     bool bLineCut = false;  // the pending line passed the length kept of a line
-    int nFileRows = 0;
     bool bAppendWaiting = false; // a refresh came while the file was still read
-    int nResizeNext = -1;        // first row still to be sized, -1 for none
     QTimer *stepTimer = nullptr;
 };

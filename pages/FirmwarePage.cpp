@@ -366,7 +366,9 @@ void FirmwarePage::slotUpdate()
                                         .arg(KV900_FLASH_BANK_SIZE));
         return;
     case firmwareimage::Status::ReadFailed:
-        warn(QMessageBox::Critical, resultLine(-4));
+        // A failed read of the image here reads to the user as a file that did not open;
+        // the worker's own failed read keeps its text.
+        warn(QMessageBox::Critical, resultLine(-3));
         return;
     }
 

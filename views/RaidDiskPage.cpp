@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstring>
 
@@ -76,6 +77,9 @@ RaidDiskPage::RaidDiskPage(QPixmap *background, unsigned char nController, unsig
         "QTreeWidget {background-color: #CEDEDC;}QTreeWidget:pressed, QTreeWidget:!pressed "
         "{selection-background-color: blue; selection-color: white;}"));
     itemTree->setAnimated(true);
+    // Every row is one line beside a 16-pixel icon. Without this, placing the selection
+    // measures the text of every row above it, at each refresh and selection.
+    itemTree->setUniformRowHeights(true);
     connect(itemTree, &QTreeWidget::itemSelectionChanged, this, &RaidDiskPage::slotUpdateData);
 
     splitterLabel = new QLabel(this);
@@ -239,7 +243,14 @@ void RaidDiskPage::slotUpdateData()
 
 void RaidDiskPage::slotRefreshTable()
 {
-    UpdateTableInfo(selectedItemKey);
+    // Only an item the tree lists has a table: the no-data view, which a "no controller"
+    // update may have brought meanwhile, stays as it is.
+    for (QTreeWidgetItemIterator it(itemTree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toByteArray() == selectedItemKey) {
+            UpdateTableInfo(selectedItemKey);
+            return;
+        }
+    }
 }
 
 // ---- Pop-up control -------------------------------------------------------------------

@@ -41,7 +41,7 @@ QTableWidgetItem *taggedCell(int nTag)
 
 QTableWidgetItem *advancedCell(const QFont &font)
 {
-    auto *item = new QTableWidgetItem(QIcon(QStringLiteral(":/Images/AdvancedInfo.png")),
+    auto *item = new QTableWidgetItem(views::resourceIcon(QStringLiteral(":/Images/AdvancedInfo.png")),
                                       QCoreApplication::translate("RaidDiskPage", "Advanced"));
     item->setToolTip(QCoreApplication::translate("RaidDiskPage", "Please press this item to browse the advanced information."));
     item->setForeground(QBrush(kBlue));
@@ -165,6 +165,10 @@ void RaidDiskPage::fillRaidTable(unsigned char nController, unsigned char nRaidP
     infoTable->setColumnWidth(2, 8);
 
     const QFont font = verdana(12);
+    // At once the percentage of the page's copy of the record, as the monitor last read it;
+    // the fresh one follows from the worker.
+    if (showsPercentage(raid.nState))
+        rebuildPercent[nController][nRaidPort] = int(RebuiltPercentageOf(&raid));
     const int nMembers = std::min<int>(raid.nMemberCount, KV900_MAX_MEMBERS);
     QStringList members;
     for (int m = 0; m < nMembers; ++m)
@@ -180,7 +184,6 @@ void RaidDiskPage::fillRaidTable(unsigned char nController, unsigned char nRaidP
         infoTable->setItem(nRow, 1, cell(values[i], colors[i], &font));
         infoTable->setItem(nRow, 2, cell(QString()));
     }
-    // The last known percentage shows at once; the fresh one follows from the worker.
     if (showsPercentage(raid.nState))
         requestRebuildPercentage(nController, nRaidPort);
 }

@@ -42,7 +42,7 @@ QTreeWidgetItem *RaidDiskPage::addTreeItem(QTreeWidgetItem *parent, const QByteA
     if (textColor.isValid())
         item->setForeground(0, QBrush(textColor));
     if (szIcon)
-        item->setIcon(0, QIcon(QString::fromLatin1(szIcon)));
+        item->setIcon(0, views::resourceIcon(QString::fromLatin1(szIcon)));
     item->setData(0, Qt::UserRole, key);
     if (parent)
         parent->addChild(item);

@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <QTableWidget>
 
@@ -62,6 +64,14 @@ inline QColor raidStateColor(unsigned char nState)
     case 3: return QColor(0, 0, 255);
     default: return QColor();
     }
+}
+
+// An icon of an embedded image. Made from a file name, every icon reads and decodes the
+// file again (the tree and the table make dozens at each refresh); made from the pixmap,
+// which the pixmap cache keeps, the file is decoded once.
+inline QIcon resourceIcon(const QString &szPath)
+{
+    return QIcon(QPixmap(szPath));
 }
 
 using windowfonts::verdana;

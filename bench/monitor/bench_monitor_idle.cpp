@@ -30,6 +30,7 @@
 #include "service/SingleInstanceThread.h"
 #include "service/StateMonitorThread.h"
 #include "tests/support/EmulatorDaemon.h"
+#include "tests/support/ProcessStatus.h"
 
 namespace {
 
@@ -44,20 +45,7 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// A "Vm...:" line of /proc/self/status in KiB, or -1.
-long StatusKiB(const char *szKey)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    // Read whole: a /proc file reports size 0, so it is never "at end" by size.
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith(szKey))
-            return line.mid(int(std::strlen(szKey))).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
+using emutest::StatusKiB;
 
 int Usage(const char *szProgram)
 {

@@ -5,7 +5,8 @@
 //   - with --stall-seconds N (default 60; 0 leaves it out): the real main window against
 //     the emulator daemon's device files, monitor running, a rebuilding RAID shown and
 //     re-selected every second; reports the longest pause of the GUI thread's event loop
-//     (goal: none above 16 ms).
+//     (goal: none above 16 ms), and the longest stretch of the thread's own processor time
+//     between two turns, which a machine busy with other work does not lengthen.
 #include <benchmark/benchmark.h>
 
 #include "controller/kv900_protocol.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -90,6 +92,13 @@ void BM_SelectItem(benchmark::State &state)
     state.SetLabel(state.range(0) == 0 ? "controller" : state.range(0) == 1 ? "RAID" : "member disk");
 }
 
+qint64 ThreadCpuMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 // The real window against the daemon; the longest gap between two turns of the event loop.
 int measureStall(int nSeconds)
 {
@@ -115,14 +124,22 @@ int measureStall(int nSeconds)
     clock.start();
     qint64 nLast = clock.elapsed();
     qint64 nLongest = 0;
+    // The processor time the GUI thread itself spends between two turns: on a busy machine
+    // a wall-clock gap also holds the time the thread waited for a processor.
+    qint64 nLastCpuUs = ThreadCpuMicroseconds();
+    qint64 nLongestCpuUs = 0;
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 nNow = clock.elapsed();
+        const qint64 nNowCpuUs = ThreadCpuMicroseconds();
         // Past the first seconds of start-up.
-        if (nNow > 5000)
+        if (nNow > 5000) {
             nLongest = std::max(nLongest, nNow - nLast);
+            nLongestCpuUs = std::max(nLongestCpuUs, nNowCpuUs - nLastCpuUs);
+        }
         nLast = nNow;
+        nLastCpuUs = nNowCpuUs;
     });
     QTimer reselect;
     reselect.setInterval(1000);
@@ -135,8 +152,9 @@ int measureStall(int nSeconds)
     QTimer::singleShot((nSeconds + 5) * 1000, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     window.reset();
-    std::printf("Longest GUI-thread stall over %d s with a rebuilding RAID shown: %lld ms (goal: at most 16 ms)\n",
-                nSeconds, static_cast<long long>(nLongest));
+    std::printf("Longest GUI-thread stall over %d s with a rebuilding RAID shown: %lld ms (goal: at most 16 ms); "
+                "longest stretch of the thread's own processor time between two turns: %.1f ms\n",
+                nSeconds, static_cast<long long>(nLongest), double(nLongestCpuUs) / 1000.0);
     return 0;
 }
 

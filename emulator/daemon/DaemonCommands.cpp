@@ -1,5 +1,7 @@
 #include "emulator/daemon/DaemonCommands.h"
 
+#include "emulator/EmulatorClock.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -299,7 +301,7 @@ void addEmulatorCommands(CommandTable &table, EmulatorTarget &target)
 
     table.add("clock-step", "SECONDS", 1, 1, [pTarget](Args args) { return _clockStep(*pTarget, args); });
     table.add("clock-scale", "FACTOR", 1, 1, [pTarget](Args args) {
-        pTarget->clock().setScale(args.real(0, 0.0, 1e6, "clock scale"));
+        pTarget->clock().setScale(args.real(0, 0.0, emulator::kMaxClockScale, "clock scale"));
         return std::string();
     });
 }

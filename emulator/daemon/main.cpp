@@ -3,6 +3,7 @@
 // KIRSA_RAW_DEVICE_PATTERN, and takes fault and state changes on a control socket.
 //
 //   kv900-emulator --scenario FILE --mount DIR --control SOCKET [--clock-scale X]
+#include "emulator/EmulatorClock.h"
 #include "emulator/Scenario.h"
 #include "emulator/control/CommandTable.h"
 #include "emulator/control/ControlServer.h"
@@ -10,7 +11,6 @@
 #include "emulator/daemon/EmulatorTarget.h"
 #include "emulator/daemon/FuseFrontEnd.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,9 +57,9 @@ int _parseOptions(int argc, char **argv, Options &options)
         } else if (szArg == "--clock-scale") {
             char *pEnd = nullptr;
             options.dClockScale = std::strtod(szValue.c_str(), &pEnd);
-            if (szValue.empty() || *pEnd != '\0' || !std::isfinite(options.dClockScale) ||
-                options.dClockScale < 0 || options.dClockScale > 1e6) {
-                std::fprintf(stderr, "kv900-emulator: --clock-scale needs a number from 0 to 1000000\n");
+            if (szValue.empty() || *pEnd != '\0' || !emulator::IsClockScale(options.dClockScale)) {
+                std::fprintf(stderr, "kv900-emulator: --clock-scale needs a number from %s\n",
+                             emulator::ClockScaleRange().c_str());
                 return 1;
             }
         } else {

@@ -13,11 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -192,6 +194,7 @@ private slots:
     void sensorFaults();
     void messageWindowPlacement_data();
     void messageWindowPlacement();
+    void messageWindowsCascadeAndStayFew();
     void diskErrorWithoutBitsLeavesNoTrace();
     void mailFlagsChooseTheEvents();
     void refusedMailLeavesOneLine_data();
@@ -243,9 +246,10 @@ void TestEventsWindow::sensorFaults()
     QCOMPARE(logChanged.size(), nLogChanged);
     QCOMPARE(sensorsChanged.size(), nLogChanged);
     if (!types.isEmpty()) {
-        // The windows of one report lie on top of each other, the latest on top.
-        for (const MessageWindow *window : windows)
-            QCOMPARE(window->pos(), windows.first()->pos());
+        // The windows of one report stand a step apart, each down and to the right of
+        // the one before, so that every one of them can be seen.
+        for (int i = 1; i < windows.size(); ++i)
+            QCOMPARE(windows.at(i)->pos(), windows.at(i - 1)->pos() + QPoint(24, 24));
         QVERIFY2(windows.at(0)->text().contains(QStringLiteral("3.300V [+3.3V] ,12.000V [+12V]")),
                  qPrintable(windows.at(0)->text()));
         QVERIFY(windows.at(1)->text().contains(QStringLiteral("900 RPM")));
@@ -258,24 +262,31 @@ void TestEventsWindow::messageWindowPlacement_data()
 {
     QTest::addColumn<QPoint>("owner");
     QTest::addColumn<QPoint>("expected");
-    QTest::newRow("on the screen") << QPoint(100, 50) << QPoint(330, 205);
-    QTest::newRow("partly off the left edge") << QPoint(-30, 40) << QPoint(0, 195);
+    QTest::addColumn<bool>("bMinimised");
+    QTest::newRow("on the screen") << QPoint(100, 50) << QPoint(330, 205) << false;
+    QTest::newRow("partly off the left edge") << QPoint(-30, 40) << QPoint(0, 195) << false;
+    QTest::newRow("minimised") << QPoint(100, 50) << QPoint(330, 205) << true;
 }
 
 void TestEventsWindow::messageWindowPlacement()
 {
     QFETCH(QPoint, owner);
     QFETCH(QPoint, expected);
+    QFETCH(bool, bMinimised);
     SATA_PORT &disk = m_peer->current(0).ctrlRecord.sataPort[2];
     SetText(disk.szModel, sizeof(disk.szModel), "KD-NEW");
     SetText(disk.szSerial, sizeof(disk.szSerial), "SN-NEW");
-    // The window hidden to the tray comes back before the message is shown.
-    m_window->setVisible(false);
+    // The window hidden to the tray, or minimised, comes back before the message is shown.
+    if (bMinimised)
+        m_window->showMinimized();
+    else
+        m_window->setVisible(false);
     m_window->move(owner);
 
     m_window->ShowMessageBox(EV_DISK_PLUGGED, 0, 0, 2);
 
     QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->windowState(), Qt::WindowNoState);
     const QList<MessageWindow *> windows = MessageWindows(*m_window);
     QCOMPARE(windows.size(), 1);
     QVERIFY(windows.first()->isVisible());
@@ -290,6 +301,67 @@ void TestEventsWindow::messageWindowPlacement()
     QPointer<MessageWindow> closed(windows.first());
     closed->close();
     QTRY_VERIFY(closed.isNull());
+}
+
+// An enclosure that keeps dropping out: every event gets its window a step down and to
+// the right of the last one still open, back over the main window's centre where the step
+// would leave the screen; no more than 20 stay open, the oldest closing (and freed) for the
+// newest, while the log keeps every event.
+void TestEventsWindow::messageWindowsCascadeAndStayFew()
+{
+    const auto table = OneController(3);
+    std::memcpy(&m_peer->previous(0), &table[0], sizeof(KV900_CONTROLLER_INFO));
+    m_window->move(100, 50);
+    const QRect area = m_window->screen()->availableGeometry();
+    const QPoint centre(330, 205);
+    constexpr int kEvents = 45;
+    QList<QPointer<MessageWindow>> shown;
+    for (int i = 0; i < kEvents; ++i) {
+        m_window->ShowMessageBox(EV_DISK_UNPLUGGED, 0, 0, uint8_t(i % 2));
+        const QList<MessageWindow *> windows = MessageWindows(*m_window);
+        MessageWindow *newest = nullptr;
+        for (MessageWindow *window : windows)
+            if (!shown.contains(window))
+                newest = window;
+        QVERIFY(newest);
+        QVERIFY(newest->isVisible());
+        if (i == 0) {
+            QCOMPARE(newest->pos(), centre);
+        } else {
+            const QPoint step = shown.last()->pos() + QPoint(24, 24);
+            const QPoint expected = area.contains(QRect(step, newest->size())) ? step : centre;
+            QCOMPARE(newest->pos(), expected);
+        }
+        shown.append(newest);
+    }
+    QCOMPARE(logLines().size(), kEvents);
+    // The screen holds only so many steps: the cascade started again at the centre.
+    QVERIFY(std::count_if(shown.begin(), shown.end(), [&](const QPointer<MessageWindow> &w) {
+                return w && w->pos() == centre;
+            }) >= 1);
+    QCOMPARE(std::count_if(shown.begin(), shown.end(),
+                           [](const QPointer<MessageWindow> &w) { return w && w->isVisible(); }),
+             20);
+    // The oldest went, the newest stayed; the closed ones are freed.
+    for (int i = 0; i < kEvents - 20; ++i)
+        QTRY_VERIFY(shown.at(i).isNull());
+    for (int i = kEvents - 20; i < kEvents; ++i)
+        QVERIFY(shown.at(i) && shown.at(i)->isVisible());
+
+    // The user closes the newest and drags the one before: the next goes a step from
+    // where that one now stands.
+    shown.last()->close();
+    MessageWindow *previous = shown.at(kEvents - 2);
+    previous->move(area.topLeft() + QPoint(40, 30));
+    m_window->ShowMessageBox(EV_DISK_UNPLUGGED, 0, 0, 0);
+    MessageWindow *next = nullptr;
+    for (MessageWindow *window : MessageWindows(*m_window))
+        if (!shown.contains(window))
+            next = window;
+    QVERIFY(next);
+    QCOMPARE(next->pos(), previous->pos() + QPoint(24, 24));
+    // With the closed one gone, 20 were open after it: none more had to close.
+    QVERIFY(shown.at(kEvents - 20) && shown.at(kEvents - 20)->isVisible());
 }
 
 void TestEventsWindow::diskErrorWithoutBitsLeavesNoTrace()

@@ -9,6 +9,7 @@
 #include "tests/service/ServiceFixtures.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -406,6 +407,58 @@ private slots:
         window->slotShowAboutDlg();
         QCOMPARE(window->findChildren<AboutWindow *>().size(), 1);
         QCOMPARE(about->pos(), QPoint(10, 20));
+    }
+
+    // The tray sees the window as the user does: minimised counts as hidden. The menu
+    // offers what the window's state calls for, and a double click or "&Open window"
+    // brings a hidden or minimised window back at its own size, activated.
+    void trayFollowsTheWindowState_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("bShownAfter");
+        for (const char *szState : {"shown", "minimised", "hidden"}) {
+            const bool bShown = QByteArray(szState) == "shown";
+            QTest::newRow(qPrintable(QStringLiteral("%1, double click").arg(szState)))
+                << szState << "double click" << !bShown;
+            QTest::newRow(qPrintable(QStringLiteral("%1, the menu's default entry").arg(szState)))
+                << szState << "default entry" << !bShown;
+        }
+    }
+    void trayFollowsTheWindowState()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, action);
+        QFETCH(bool, bShownAfter);
+        auto window = makeWindow();
+        KirsaRaidMgrDlgTestPeer peer(*window);
+        window->createTrayIconAndActions();
+        const QSize ownSize = window->size();
+        if (state == QLatin1String("minimised"))
+            QTest::mouseClick(peer.element(QStringLiteral("minimizeButton")), Qt::LeftButton);
+        else if (state == QLatin1String("hidden"))
+            peer.closeAction()->trigger();
+        QCOMPARE(window->isMinimized(), state == QLatin1String("minimised"));
+
+        const bool bSeen = state == QLatin1String("shown");
+        QCOMPARE(peer.openAction()->isEnabled(), !bSeen);
+        QCOMPARE(peer.closeAction()->isEnabled(), bSeen);
+        QCOMPARE(peer.trayMenu()->defaultAction(), bSeen ? peer.closeAction() : peer.openAction());
+
+        if (action == QLatin1String("double click"))
+            window->slotHandleTrayEvent(QSystemTrayIcon::DoubleClick);
+        else
+            peer.trayMenu()->defaultAction()->trigger();
+
+        QCOMPARE(window->isVisible(), bShownAfter);
+        QCOMPARE(peer.openAction()->isEnabled(), !bShownAfter);
+        QCOMPARE(peer.closeAction()->isEnabled(), bShownAfter);
+        QCOMPARE(peer.trayMenu()->defaultAction(), bShownAfter ? peer.closeAction() : peer.openAction());
+        if (bShownAfter) {
+            QCOMPARE(window->windowState(), Qt::WindowNoState);
+            QCOMPARE(window->size(), ownSize);
+            QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        }
     }
 
     // Quitting from the close button (no tray here) or the window manager while a job

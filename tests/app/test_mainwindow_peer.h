@@ -54,6 +54,9 @@ struct KirsaRaidMgrDlgTestPeer {
     QLabel *rebuildStatusLabel() const { return w.rebuildStatusLabel; }
     FirmwarePage *firmwarePage() const { return w.firmwarePage; }
     ConfigurationPage *configPage() const { return w.configPage; }
+    QAction *openAction() const { return w.openAction; }
+    QAction *closeAction() const { return w.closeAction; }
+    QMenu *trayMenu() const { return w.trayMenu; }
 
     ShapedButton *tab(int nID) const
     {

@@ -25,6 +25,23 @@ ProbeResult runProbe(const QString &szPattern, const QStringList &arguments = {}
     return result;
 }
 
+bool runTool(const QString &szProgram, const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(szProgram, arguments);
+    if (!process.waitForStarted(30000))
+        return false;
+    process.write(input);
+    process.closeWriteChannel();
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QByteArray leadingSectors(const QString &szPath)
+{
+    QFile file(szPath);
+    return file.open(QIODevice::ReadOnly) ? file.read(64 * 512) : QByteArray();
+}
+
 } // namespace
 
 class TestKv900Probe : public QObject {
@@ -80,6 +97,45 @@ private slots:
             "  Sensors: 47 C, fan 1804 rpm, 3.3 V rail 3.30 V, 5 V rail 5.00 V, 12 V rail 12.00 V, alarms: none"));
         // The plain disk on node 3 is no controller.
         QVERIFY(!result.szOutput.contains(daemon.nodePath(3)));
+    }
+
+    // Enclosures whose volume's partition table, as sgdisk and sfdisk write it, leaves no
+    // free sector for commands are rightly never written, nor is one whose table cannot
+    // be read; the probe names each of them with the reason instead of leaving the user
+    // with no controller.
+    void enclosuresLeftAloneAreNamed()
+    {
+        EMUTEST_REQUIRE_FUSE();
+        if (QStandardPaths::findExecutable("sgdisk").isEmpty() || QStandardPaths::findExecutable("sfdisk").isEmpty())
+            QSKIP("sgdisk and sfdisk are needed for the partition tables");
+        emutest::EmulatorDaemon daemon;
+        QVERIFY2(daemon.startWithJson(R"({ "enclosures": [
+            { "name": "used", "volumes": [{ "node": 0, "sizeMiB": 64 }] },
+            { "name": "gpt", "volumes": [{ "node": 1, "sizeMiB": 64 }] },
+            { "name": "mbr", "volumes": [{ "node": 2, "sizeMiB": 64 }] },
+            { "name": "unreadable", "volumes": [{ "node": 3, "sizeMiB": 64 }] } ] })"),
+                 qPrintable(daemon.errorString()));
+        QVERIFY(runTool("sgdisk", {"-a", "1", "-n", "1:34:+1M", daemon.nodePath(1)}));
+        QVERIFY(runTool("sfdisk", {"--no-reread", "--no-tell-kernel", daemon.nodePath(2)},
+                        "label: dos\nstart=11, size=2048, type=83\n"));
+        const QByteArray gptBefore = leadingSectors(daemon.nodePath(1));
+        const QByteArray mbrBefore = leadingSectors(daemon.nodePath(2));
+        QCOMPARE(daemon.control("node-fault 3 read on"), QString("ok"));
+
+        const ProbeResult result = runProbe(daemon.nodePattern());
+        QCOMPARE(result.nExitCode, 0);
+        const QStringList lines = result.szOutput.split('\n');
+        QCOMPARE(lines.value(0), QString("Found 1 controller(s)."));
+        QCOMPARE(lines.value(1), QString("Controller 0: %1").arg(daemon.nodePath(0)));
+        const QString szReason = QStringLiteral(
+            "Left alone: %1: the partition table leaves no free sector in front of the first partition (at sector %2) "
+            "for controller commands, so nothing is written to this disk.");
+        QVERIFY2(lines.contains(szReason.arg(daemon.nodePath(1)).arg(34)), qPrintable(result.szOutput));
+        QVERIFY2(lines.contains(szReason.arg(daemon.nodePath(2)).arg(11)), qPrintable(result.szOutput));
+        QVERIFY(lines.contains(QString("Left alone: %1: its partition table cannot be read.").arg(daemon.nodePath(3))));
+        QCOMPARE(result.szOutput.count("Left alone:"), 3);
+        QCOMPARE(leadingSectors(daemon.nodePath(1)), gptBefore);
+        QCOMPARE(leadingSectors(daemon.nodePath(2)), mbrBefore);
     }
 
     // A broken RAID names the ports of the members it lost; alarms are named.

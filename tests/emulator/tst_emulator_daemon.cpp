@@ -99,6 +99,7 @@ private slots:
     void statusThroughCli();
     void helpThroughCli();
     void sampleScenarioThroughLibrary();
+    void clockScaleOptionKeepsTheBound();
     void badScenarioIsReported();
     void stopUnmountsAndRemovesSocket_data();
     void stopUnmountsAndRemovesSocket();
@@ -321,6 +322,7 @@ void TestDaemon::controlCommandsReachTheModel()
         {"alarms left 8", "error alarm bits 8 is out of range 0..7"},
         {"reply-fault left corrupt 1 3", "error give both group and code, or neither"},
         {"clock-step -1", "error seconds -1 is out of range"},
+        {"clock-scale 1000001", "error clock scale 1000001 is out of range"},
         {"frobnicate", "error unknown command \"frobnicate\""},
         {"temperature left 71", "ok"},
         {"fan left 1200", "ok"},
@@ -328,6 +330,8 @@ void TestDaemon::controlCommandsReachTheModel()
         {"alarms left 0x6", "ok"},
         {"buzzer left on", "ok"},
         {"clock-step 1.5", "ok clockUs=1500000"},
+        {"clock-scale 1000000", "ok"},
+        {"clock-scale 0", "ok"},
     };
     for (const Case &c : st_cases) {
         const QString szReply = m_daemon.control(c.szCommand);
@@ -461,6 +465,14 @@ void TestDaemon::sampleScenarioThroughLibrary()
     QVERIFY(_readChipInfo(sample.nodePath(0), chipInfo));
     QCOMPARE(sample.control("clear-faults desk"), QString("ok"));
     QCOMPARE(int(GetControllerInfo(0, &fresh)), 1);
+}
+
+void TestDaemon::clockScaleOptionKeepsTheBound()
+{
+    emutest::EmulatorDaemon fast;
+    QVERIFY(!fast.startWithJson(st_scenario, 1e34));
+    QVERIFY2(fast.errorString().contains("--clock-scale needs a number from 0 to 1000000"),
+             qPrintable(fast.errorString()));
 }
 
 void TestDaemon::badScenarioIsReported()

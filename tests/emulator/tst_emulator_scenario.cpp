@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "EmulatorTestKit.h"
+#include "emulator/EmulatorClock.h"
 #include "emulator/InProcessEmulator.h"
 #include "emulator/Scenario.h"
 
@@ -98,6 +99,11 @@ private slots:
         QTest::newRow("list for object") << R"({"enclosures": [[1]]})" << "enclosures[0]: must be an object";
         QTest::newRow("text for flag") << R"({"enclosures": [{"plugged": "yes"}]})" << "enclosures[0].plugged: must be true or false";
         QTest::newRow("null clock") << R"({"clockScale": null})" << "clockScale: must be a number";
+        QTest::newRow("clock past the bound") << R"({"clockScale": 1000001})"
+                                              << "clockScale: must be a number from 0 to 1000000";
+        QTest::newRow("clock beyond any use") << R"({"clockScale": 1e34})"
+                                              << "clockScale: must be a number from 0 to 1000000";
+        QTest::newRow("clock backwards") << R"({"clockScale": -1})" << "clockScale: must be a number from 0 to 1000000";
         QTest::newRow("huge list") << "{\"enclosures\": [" + QString("{},").repeated(100000) + "{}]}"
                                    << "scenario.enclosures: holds more than 16 entries";
         QTest::newRow("many alarms")
@@ -114,6 +120,34 @@ private slots:
             QFAIL("the scenario was accepted");
         } catch (const emulator::ScenarioError &error) {
             QVERIFY2(QString::fromStdString(error.what()).contains(szMessage), error.what());
+        }
+    }
+
+    // The bound that a scenario keeps is the clock's own: a scale beyond it counts as the
+    // bound, and a clock run at the bound for two hundred days stops short of overflowing
+    // rather than wrapping round.
+    void clockStaysWithinItsBound_data()
+    {
+        QTest::addColumn<double>("dScale");
+        QTest::addColumn<double>("dKept");
+        QTest::newRow("the bound") << emulator::kMaxClockScale << emulator::kMaxClockScale;
+        QTest::newRow("beyond the bound") << 1e34 << emulator::kMaxClockScale;
+        QTest::newRow("backwards") << -5.0 << 0.0;
+    }
+    void clockStaysWithinItsBound()
+    {
+        QFETCH(double, dScale);
+        QFETCH(double, dKept);
+        const emulator::EmulatorClock clock(dScale, std::chrono::steady_clock::now() - std::chrono::hours(24 * 200));
+        QCOMPARE(clock.scale(), dKept);
+        const emulator::EmulatorClock::Duration first = clock.now();
+        QVERIFY(first.count() >= 0);
+        QVERIFY(clock.now() >= first);
+        if (dKept > 0)
+            QVERIFY(first > std::chrono::hours(24 * 365 * 1000));
+        if (emulator::IsClockScale(dScale)) {
+            const QByteArray json = "{\"clockScale\": " + QByteArray::number(dScale, 'g', 17) + "}";
+            QCOMPARE(emulator::parseScenario(json.toStdString()).dClockScale, dScale);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "pages/EventLogTable.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 
 struct EventLogPageTestPeer {
     explicit EventLogPageTestPeer(EventLogPage &page) : p(page) {}
@@ -21,6 +22,8 @@ struct EventLogPageTestPeer {
         return nTotal;
     }
     int height(int nRow) const { return p.logTable->rowHeight(nRow); }
+    int rowAt(int y) const { return p.logTable->rowAt(y); }
+    QScrollBar *scrollBar() const { return p.logTable->verticalScrollBar(); }
     bool buttonsEnabled() const { return p.saveButton->isEnabled() && p.clearButton->isEnabled(); }
     bool buttonsDisabled() const { return !p.saveButton->isEnabled() && !p.clearButton->isEnabled(); }
 };

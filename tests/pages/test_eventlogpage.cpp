@@ -2,6 +2,7 @@
 // lines (UTF-8 and older Latin-1 files, damaged files), numbering, the queue, the column
 // fit, export and clearing.
 #include "pages/EventLogFile.h"
+#include "pages/EventLogLines.h"
 #include "pages/EventLogPage.h"
 #include "pages/EventLogTable.h"
 #include "tests/pages/EventLogPageTestPeer.h"
@@ -9,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -36,6 +38,17 @@ QByteArray DiskLine(int n)
     return QStringLiteral("DISK (KIRSA, KD%1);2026/04/01 12:00:00;1;18;;KIRSA (KD%1);3;1263927552;0\n")
         .arg(n)
         .toUtf8();
+}
+
+// Lines of three kinds in turn, by n % 3: a message of two lines, one of three lines, and
+// a line of words without a message.
+QByteArray MixedLine(int n)
+{
+    switch (n % 3) {
+    case 0: return DiskLine(n);
+    case 1: return QStringLiteral("R5 (S1);2026/04/02 08:00:00;2;9;R5 (S1);KIRSA (KD%1);3;77;0\n").arg(n).toUtf8();
+    default: return QStringLiteral("plain words %1\n").arg(n).toUtf8();
+    }
 }
 
 } // namespace
@@ -95,6 +108,27 @@ private slots:
         QTEST(int(parsed.record.nController), "index");
     }
 
+    // Lines kept in blocks read back as they were put in, across the ends of blocks and
+    // for a line longer than a block.
+    void linesKeepTheirBytes()
+    {
+        EventLogLines lines;
+        QList<QByteArray> expected;
+        for (int n = 0; n < 30000; ++n) {
+            QByteArray line = QByteArray::number(n) + ':' + QByteArray(n % 97, char('a' + n % 26));
+            if (n == 12345)
+                line = QByteArray(1536 * 1024, 'L');
+            expected.append(line);
+            lines.append(line);
+        }
+        QCOMPARE(lines.size(), expected.size());
+        for (qsizetype n = 0; n < lines.size(); ++n)
+            QCOMPARE(lines.at(n), expected.at(n));
+        QCOMPARE(lines.at(lines.size()), QByteArray());
+        lines.clear();
+        QCOMPARE(lines.size(), 0);
+    }
+
     void noLogFile()
     {
         pagetest::AppDir dir;
@@ -136,6 +170,83 @@ private slots:
         QCOMPARE(peer.cell(3, 4), QString());
         // Rows take the height of their contents: two message lines against none.
         QVERIFY2(peer.height(0) > peer.height(3), qPrintable(QStringLiteral("%1 %2").arg(peer.height(0)).arg(peer.height(3))));
+    }
+
+    // A log of two thousand lines lies within what the page reads when it is built: it is
+    // complete with the page, however slow the machine.
+    void shortLogIsCompleteWithThePage()
+    {
+        pagetest::AppDir dir;
+        QByteArray content;
+        for (int n = 1; n <= 2000; ++n)
+            content += DiskLine(n);
+        QVERIFY(dir.write(kLog, content));
+        EventLogPage page(nullptr);
+        EventLogPageTestPeer peer(page);
+        QVERIFY(!page.isBusy());
+        QCOMPARE(peer.rows(), 2000);
+        QCOMPARE(peer.cell(1999, 0), QStringLiteral("2000."));
+        QCOMPARE(peer.cell(1999, 1), QStringLiteral("DISK (KIRSA, KD2000)"));
+        QVERIFY(peer.buttonsEnabled());
+    }
+
+    // Every row shows its line's texts in the file's order; a row in view, wherever the view
+    // stands, has the height of its contents: three message lines, two, or one line of words.
+    void rowsShowTheirLinesInOrderAndFitTheirContents()
+    {
+        pagetest::AppDir dir;
+        const int nLines = 600;
+        QByteArray content;
+        for (int n = 0; n < nLines; ++n)
+            content += MixedLine(n);
+        QVERIFY(dir.write(kLog, content));
+        QPixmap background(609, 391);
+        EventLogPage page(&background);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        EventLogPageTestPeer peer(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isBusy(), kWaitMs);
+        QCOMPARE(peer.rows(), nLines);
+        for (int n = 0; n < nLines; ++n) {
+            const QString szNumber = QStringLiteral("%1.").arg(n + 1);
+            QCOMPARE(peer.cell(n, 0), szNumber);
+            switch (n % 3) {
+            case 0:
+                QCOMPARE(peer.cell(n, 1), QStringLiteral("DISK (KIRSA, KD%1)").arg(n));
+                QCOMPARE(peer.cell(n, 2), QStringLiteral("2026/04/01 12:00:00"));
+                QCOMPARE(peer.cell(n, 3), QStringLiteral("Warning"));
+                QCOMPARE(peer.cell(n, 4), QStringLiteral("[Controller 1: 1263927552, Disk 4: KIRSA (KD%1)]\nThe disk is "
+                                                         "unplugged.")
+                                              .arg(n));
+                break;
+            case 1:
+                QCOMPARE(peer.cell(n, 1), QStringLiteral("R5 (S1)"));
+                QCOMPARE(peer.cell(n, 3), QStringLiteral("Error"));
+                QCOMPARE(peer.cell(n, 4).count(QLatin1Char('\n')), 2);
+                QVERIFY(peer.cell(n, 4).contains(QStringLiteral("KIRSA (KD%1)").arg(n)));
+                break;
+            default:
+                QCOMPARE(peer.cell(n, 1), QStringLiteral("plain words %1").arg(n));
+                QCOMPARE(peer.cell(n, 2), QStringLiteral("plain words %1").arg(n));
+                QCOMPARE(peer.cell(n, 4), QString());
+            }
+        }
+
+        const int nHeights[3] = {peer.height(0), peer.height(1), peer.height(2)};
+        QVERIFY(nHeights[1] > nHeights[0]);
+        QVERIFY(nHeights[0] > nHeights[2]);
+        QScrollBar *bar = peer.scrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, kWaitMs);
+        for (const int nTop : {nLines / 2, nLines / 3 + 1, bar->maximum()}) {
+            bar->setValue(nTop);
+            const int nFirst = peer.rowAt(0);
+            QVERIFY(nFirst >= 0);
+            for (int n = nFirst; n <= nFirst + 6 && n < nLines; ++n)
+                QCOMPARE(peer.height(n), nHeights[n % 3]);
+        }
+        // The last rows set where the view ends; they have their heights too.
+        for (int n = nLines - 4; n < nLines; ++n)
+            QCOMPARE(peer.height(n), nHeights[n % 3]);
     }
 
     // Rows of the file are numbered "n.", queued events go on counting without the dot;

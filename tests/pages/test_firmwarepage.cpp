@@ -360,8 +360,7 @@ private slots:
         QTest::newRow("folder") << 0 << "folder" << nCritical << szOpen;
         QTest::newRow("100 bytes") << 0 << "small" << nCritical << szSize;
         QTest::newRow("one byte over a bank") << 0 << "large" << nCritical << szSize;
-        QTest::newRow("fewer bytes than its size") << 0 << "short" << nCritical
-                                                   << "Fail to read the firmware file!";
+        QTest::newRow("fewer bytes than its size") << 0 << "short" << nCritical << szOpen;
         QTest::newRow("name mismatch answered No") << 0 << "other name" << nWarning << szQuestion;
         QTest::newRow("differs after the zero byte") << 1 << "after zero" << nWarning << szQuestion;
         QTest::newRow("controller without flash") << 2 << "good" << nWarning

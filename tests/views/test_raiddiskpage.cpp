@@ -269,6 +269,17 @@ private slots:
             << Builder(mixedController) << key("05007f7f7f04") << 0 << "Disk Information  [Disk5]"
             << QStringList{"Model Name|Free|", "Serial Number||", "Firmware Version||", "Capacity|62.50 GB|",
                            "Unused Capacity|62.50 GB ( 100% )|"};
+        // 99 of 101 usable units (102 less the reserved one) is 98%; of the whole disk it
+        // would read 97%.
+        QTest::newRow("member: unused share of the usable capacity")
+            << Builder([](KV900_CONTROLLER_INFO &info) {
+                   fixture::RaidPort(info, 0, "Small", "S", 0, 3, 0, 4, 2);
+                   fixture::MemberArea(info, 0, 102, 0, 0, 0, 0, 2);
+                   fixture::MemberArea(info, 1, 102, 0, 0, 1, 0, 2);
+               })
+            << key("030000000000") << 0 << "Disk Information  [Disk1]"
+            << QStringList{"Model Name||", "Serial Number||", "Firmware Version||", "Capacity|3.16 GB|",
+                           "Unused Capacity|3.09 GB (98%)|Advanced"};
         QTest::newRow("member with no usable capacity: 0%")
             << Builder([](KV900_CONTROLLER_INFO &info) {
                    fixture::RaidPort(info, 0, "Z", "Z", 0, 3, 0, 0, 2);
@@ -365,6 +376,29 @@ private slots:
         QCOMPARE(peer.cellColor(0, 1), QColor(255, 0, 0));
         QVERIFY(!peer.identifyButton()->isEnabled());
         QCOMPARE(peer.identifyButton()->toolTip(), QStringLiteral("No disks or RAID could be identified!"));
+    }
+
+    // The late first sensor read refills the shown item's table, which then gets its
+    // "Advanced" cell; after a "no controller" update it leaves the no-data view alone.
+    void refreshTableKeepsTheNoDataView()
+    {
+        load(mixedController);
+        RaidDiskPage page(&background, 0, KV900_NO_RAID);
+        RaidDiskPageTestPeer peer(page);
+        QCOMPARE(peer.table()->rowCount(), 2);
+        setMonitor(0, 1);
+        page.slotRefreshTable();
+        QCOMPARE(peer.table()->rowCount(), 5);
+        QCOMPARE(peer.cellText(4, 2), QStringLiteral("Advanced"));
+
+        // The controllers are gone; the service still holds their last records.
+        g_KirsaRaidAPI.SetInitState(false);
+        page.slotRefreshGUIData();
+        page.slotRefreshTable();
+        QCOMPARE(peer.table()->rowCount(), 1);
+        QCOMPARE(peer.cellText(0, 1), QStringLiteral("No disks or RAID!"));
+        QVERIFY(!peer.identifyButton()->isEnabled());
+        QCOMPARE(peer.identifyButton()->text(), QStringLiteral("Information"));
     }
 
     // ---- Selection -----------------------------------------------------------------------

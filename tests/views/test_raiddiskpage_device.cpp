@@ -180,21 +180,24 @@ private slots:
         QCOMPARE(lights(1), (std::array<uint8_t, 6>{}));
     }
 
-    // With the flag held elsewhere a rebuilding RAID shows its last known percentage at
-    // once; the fresh one shows when the flag is free, only while that RAID is shown.
+    // With the flag held elsewhere a rebuilding RAID shows at once the percentage of the
+    // record as it was last read; the fresh one shows when the flag is free, only while
+    // that RAID is shown.
     void rebuildPercentageNeverWaitsForTheFlag()
     {
         RaidDiskPage page(&background, 0, KV900_NO_RAID);
         RaidDiskPageTestPeer peer(page);
         peer.rebuildWorker().setRetryPause(std::chrono::milliseconds(1));
+        // Five emulated seconds at 64 units a second: 570 of 1000 units rebuilt by now.
+        emu->clock().advance(std::chrono::seconds(5));
         auto guard = std::make_unique<DeviceAccessGuard>();
         QVERIFY(guard->owns());
         page.slotUpdateSelectedInfo(key("0200017f7f7f"));
-        QCOMPARE(peer.cellText(1, 1), QStringLiteral("Rebuilding (0%)"));
+        QCOMPARE(peer.cellText(1, 1), QStringLiteral("Rebuilding (25%)"));
         QCOMPARE(peer.rebuildWorker().pendingCount(), 1);
         guard.reset();
         QTRY_COMPARE_WITH_TIMEOUT(peer.rebuildWorker().pendingCount(), 0, kWaitMs);
-        QCOMPARE(peer.cellText(1, 1), QStringLiteral("Rebuilding (25%)"));
+        QCOMPARE(peer.cellText(1, 1), QStringLiteral("Rebuilding (57%)"));
 
         // A late answer for a RAID no longer shown leaves the table alone.
         guard = std::make_unique<DeviceAccessGuard>();
@@ -205,7 +208,7 @@ private slots:
         guard.reset();
         QTRY_COMPARE_WITH_TIMEOUT(peer.rebuildWorker().pendingCount(), 0, kWaitMs);
         QCOMPARE(peer.cellText(1, 1), QStringLiteral("Degraded"));
-        QCOMPARE(peer.rebuildPercent(0, 1), 25);
+        QCOMPARE(peer.rebuildPercent(0, 1), 57);
     }
 };
 

@@ -156,6 +156,37 @@ private slots:
         }
     }
 
+    // A member whose page is not in use on its disk (the disk holds no such page, or the
+    // entry names no page at all) shows its disk tile alone; the next member still takes
+    // the next row.
+    void memberWithoutItsPageShowsTheDiskAlone_data()
+    {
+        QTest::addColumn<int>("nPage");
+        QTest::newRow("page 1, which the disk does not hold") << 1;
+        QTest::newRow("page 7") << 7;
+    }
+    void memberWithoutItsPageShowsTheDiskAlone()
+    {
+        QFETCH(int, nPage);
+        load([nPage](KV900_CONTROLLER_INFO &info) {
+            fixture::RaidPort(info, 1, "Main", "SN", 5, 3, 4, 600, 3);
+            fixture::MemberArea(info, 2, 1000, 0, 1, 0, 0, 300);
+            fixture::MemberArea(info, 0, 1000, 0, 1, 1, 0, 300);
+            info.ctrlRecord.raidPort[1].members[1].nPage = uchar(nPage);
+            fixture::MemberArea(info, 4, 1000, 0, 1, 2, 0, 300);
+        });
+        RaidDiskPage page(&background, 0, 1);
+        RaidDiskPageTestPeer peer(page);
+        QCOMPARE(peer.tile(2, 1)->geometry().top(), 144);
+        QCOMPARE(peer.tile(0, 0)->geometry(), QRect(180, 189, 100, 40));
+        QVERIFY(!peer.tile(0, 0)->isHidden());
+        QCOMPARE(peer.tile(0, 0)->text(), QStringLiteral("Disk1\n31.25 GB"));
+        for (int nColumn = 1; nColumn < RaidDiskPage::kChartColumns; ++nColumn)
+            QVERIFY(peer.tile(0, nColumn)->isHidden());
+        QCOMPARE(peer.tile(4, 0)->geometry().top(), 234);
+        QVERIFY(!peer.tile(4, 1)->isHidden());
+    }
+
     // The disk pie: which slot's colour (or the unused pattern) shows at an angle of the
     // circle, and the legend rows.
     void diskPie_data()

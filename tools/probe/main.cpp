@@ -133,6 +133,24 @@ void printController(int nIndex, const CONTROLLER &ctrl)
         std::printf("    none\n");
 }
 
+// The nodes that discovery leaves alone because nothing may be written to them: without
+// this the user only sees no controller.
+void printLeftAloneNodes()
+{
+    for (int n = 0; n < KV900_NODE_COUNT; ++n) {
+        KV900_NODE_CHECK check {};
+        if (CheckNode(static_cast<uint8_t>(n), &check) != 1)
+            continue;
+        const std::string szPath = text(check.szPath, sizeof check.szPath);
+        if (check.nVerdict == KV900_NODE_NO_COMMAND_SECTOR)
+            std::printf("Left alone: %s: the partition table leaves no free sector in front of the first "
+                        "partition (at sector %llu) for controller commands, so nothing is written to this disk.\n",
+                        szPath.c_str(), static_cast<unsigned long long>(check.nFirstPartition));
+        else if (check.nVerdict == KV900_NODE_UNREADABLE)
+            std::printf("Left alone: %s: its partition table cannot be read.\n", szPath.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,18 +162,19 @@ int main(int argc, char **argv)
                      "Finds the KV900 enclosure controllers and prints each one's firmware, sensor\n"
                      "readings, disks and RAIDs. It scans this machine's enclosure disks, or the nodes\n"
                      "named by KIRSA_RAW_DEVICE_PATTERN (a path with one %%d, such as the emulator's\n"
-                     "/run/kv900/rdisk%%d). Exit status 1 when no controller is found.\n");
+                     "/run/kv900/rdisk%%d). It names every disk it leaves alone, with the reason.\n"
+                     "Exit status 1 when no controller is found.\n");
         return bHelp ? 0 : 1;
     }
     SetVendorID(KV900_VENDOR_PRODUCT_ID);
     CONTROLLER controllers[KV900_MAX_CONTROLLERS];
     const uint8_t nFound = InitAllController(controllers);
-    if (nFound == 0) {
+    if (nFound == 0)
         std::printf("No controller found.\n");
-        return 1;
-    }
-    std::printf("Found %u controller(s).\n", static_cast<unsigned>(nFound));
+    else
+        std::printf("Found %u controller(s).\n", static_cast<unsigned>(nFound));
     for (int i = 0; i < nFound && i < KV900_MAX_CONTROLLERS; ++i)
         printController(i, controllers[i]);
-    return 0;
+    printLeftAloneNodes();
+    return nFound == 0 ? 1 : 0;
 }
