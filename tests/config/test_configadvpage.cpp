@@ -639,8 +639,8 @@ void TestConfigAdvPage::refreshClearsTheBusyFlagOnlyWithData()
     QVERIFY(!g_KirsaRaidAPI.IsRaidConfigure());
 }
 
-// A refresh keeps a level that is still possible and drops the chosen disks; one that
-// is no longer possible leaves no level.
+// A RAID 10 waits for four disks before Apply; a refresh keeps a level that is still
+// possible and drops the chosen disks; one that is no longer possible leaves no level.
 void TestConfigAdvPage::refreshKeepsTheLevelAndDropsTheDisks()
 {
     auto info = FreeDisksRecord(4);
@@ -648,9 +648,11 @@ void TestConfigAdvPage::refreshKeepsTheLevelAndDropsTheDisks()
     Window w;
     const ConfigurationAdvPageTestPeer &page = *w.page;
     page.chooseLevel(KV900_LEVEL_RAID10);
-    for (int port = 0; port < 4; ++port)
+    // A RAID 10 keeps Apply disabled until four disks are ticked.
+    for (int port = 0; port < 4; ++port) {
         page.tick(port);
-    QVERIFY(page.apply()->isEnabled());
+        QCOMPARE(page.apply()->isEnabled(), port == 3);
+    }
     w.adv().slotRefreshGUIData();
     QVERIFY(page.level(KV900_LEVEL_RAID10)->isChecked());
     QCOMPARE(int(page.plan().nMemberCount), 0);

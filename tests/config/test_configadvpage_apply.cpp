@@ -54,6 +54,24 @@ const char *kRaidsScenario = R"({
   }]
 })";
 
+// Slot 0: the RAID 0 "Stripe" over page 0 of ports 0 and 3 (20000 units each), with a
+// spare on page 1 of port 1 (30000 to 50000); ports 2 and 4 free.
+const char *kUsedScenario = R"({
+  "enclosures": [{
+    "serial": "0x4B560400",
+    "disks": [
+      { "port": 0, "capacity": 64000 }, { "port": 1, "capacity": 64000 }, { "port": 2, "capacity": 64000 },
+      { "port": 3, "capacity": 64000 }, { "port": 4, "capacity": 64000 }
+    ],
+    "raids": [
+      { "slot": 0, "name": "Stripe", "level": "RAID 0",
+        "members": [ { "port": 0, "size": 20000 }, { "port": 3, "size": 20000 } ],
+        "spares": [ { "port": 1, "page": 1, "start": 30000, "size": 20000 } ] }
+    ],
+    "volumes": [{ "node": 0, "sizeMiB": 64, "template": "gpt" }]
+  }]
+})";
+
 QByteArray Bytes(const char *data, int n)
 {
     return QByteArray(data, n);
@@ -165,18 +183,24 @@ private slots:
     }
 
     // Requests the page refuses before anything is asked or sent: RAID 1 over three,
-    // RAID 10 over five, and plans the shared request check refuses.
+    // RAID 10 over five, and plans the shared request check refuses. The last two rows
+    // tick ports 0 and 1 of kUsedScenario, whose members lie behind page 0 of port 0 and
+    // in front of the spare on port 1.
     void refusedBeforeAnyIo_data()
     {
         QTest::addColumn<int>("nLevel");
         QTest::addColumn<int>("nDisks");
-        QTest::addColumn<int>("nSpoil"); // 0 none, 1 two members on one port, 2 size 0, 3 past the disk
+        // 0 none, 1 two members on one port, 2 size 0, 3 past the disk, 4 member 0 moved
+        // over port 0's page 0, 5 member 1 grown over port 1's spare
+        QTest::addColumn<int>("nSpoil");
         QTest::addColumn<QString>("szWarning");
         QTest::newRow("RAID 1 over three") << 1 << 3 << 0 << QStringLiteral("Too many disks");
         QTest::newRow("RAID 10 over five") << 6 << 5 << 0 << QStringLiteral("at least 4 disks");
         QTest::newRow("two members on one port") << 0 << 2 << 1 << QString();
         QTest::newRow("member size 0") << 0 << 2 << 2 << QString();
         QTest::newRow("area past the disk") << 0 << 2 << 3 << QString();
+        QTest::newRow("over a used page") << 0 << 2 << 4 << QStringLiteral("is not free");
+        QTest::newRow("over a spare") << 0 << 2 << 5 << QStringLiteral("is not free");
     }
 
     void refusedBeforeAnyIo()
@@ -185,7 +209,7 @@ private slots:
         QFETCH(int, nDisks);
         QFETCH(int, nSpoil);
         QFETCH(QString, szWarning);
-        Chip chip(kFreeScenario);
+        Chip chip(nSpoil >= 4 ? kUsedScenario : kFreeScenario);
         Prompts prompts;
         prompts.answer = QMessageBox::Yes;
         Window w;
@@ -200,6 +224,10 @@ private slots:
             plan.memberSize[0] = plan.memberSize[1] = 0;
         if (nSpoil == 3)
             plan.memberStart[1] = 60000;
+        if (nSpoil == 4)
+            plan.memberStart[0] = 10000;
+        if (nSpoil == 5)
+            plan.memberSize[1] = 35000;
         page.apply()->setEnabled(true);
         page.apply()->click();
         QCOMPARE(prompts.questions(), 0);

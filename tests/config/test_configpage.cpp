@@ -258,6 +258,30 @@ private slots:
         QCOMPARE(peer.row(1).mid(1, 3), (QStringList{"New Volume", "LARGE", "399.94 GB"}));
     }
 
+    // A bad member disk whose page 1 is in use: its page-1 area and the rest behind it
+    // carry the bad marks, the planned area and the gap before page 1 carry none.
+    void badMarksOnAPlannedPage1Row()
+    {
+        auto info = Controller();
+        NamedRaid(*info, 0, 2, "Top");
+        fixture::MemberArea(*info, 0, 6400, 1, 0, 0, 3000, 1000);
+        fixture::MemberArea(*info, 3, 1000, 0, 0, 1, 0, 1000);
+        info->ctrlRecord.sataPort[0].nErrorBits = 0x40;
+        fixture::FreeDisk(*info, 1, 2000);
+        Publish(*info);
+        ConfigurationPage page(&Background(), 0);
+        ConfigurationPageTestPeer peer(page);
+        peer.radio(KV900_LEVEL_RAID0)->setChecked(true);
+        QCOMPARE(peer.tile(1)->text(), QStringLiteral("New Volume\n(M0) 62.47 GB"));
+        QCOMPARE(peer.tile(4)->text(), QStringLiteral("Unused\n31.28 GB"));
+        QCOMPARE(peer.tile(4)->toolTip(), QStringLiteral("Unused\n31.28 GB"));
+        QCOMPARE(peer.tile(2)->text(), QStringLiteral("M0(P0)(B)\n31.25 GB"));
+        QVERIFY(peer.tile(2)->toolTip().endsWith(QStringLiteral("\nBad")));
+        QCOMPARE(peer.tile(3)->text(), QStringLiteral("Unused(B)\n74.97 GB"));
+        QCOMPARE(peer.tile(3)->toolTip(), QStringLiteral("Unused\n74.97 GB\nBad"));
+        QVERIFY(peer.tile(0)->toolTip().startsWith(QStringLiteral("Disk1 (Bad)")));
+    }
+
     // DELETE ALL hatches the areas its request names, the members and the spare, and a
     // spare whose RAID is gone in slate grey.
     void deleteAllMarksRowsAndHatchesTheRecordedAreas()

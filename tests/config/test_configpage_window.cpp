@@ -66,8 +66,9 @@ private slots:
             QVERIFY(disk.nState != 2);
     }
 
-    // A quit while the worker still waits for the device flag is refused: the job counts.
-    void quitIsRefusedWhileTheWorkerWaits()
+    // While the worker still waits for the device flag (the busy flag not yet set), a
+    // quit is refused, the job counts, and so is a second Apply, with its warning.
+    void quitAndApplyAreRefusedWhileTheWorkerWaits()
     {
         emulator::InProcessEmulator emu(configtest::kFreeDisksScenario, kPattern);
         QVERIFY(emutest::DiscoverControllersAt(kPattern));
@@ -84,6 +85,12 @@ private slots:
         QVERIFY(run.window->isJobRunning());
         run.window->slotRequestQuit();
         QCOMPARE(run.peer->nQuits, 0);
+        QVERIFY(!g_KirsaRaidAPI.IsRaidConfigure());
+        run.page->apply()->setEnabled(true);
+        QTest::mouseClick(run.page->apply(), Qt::LeftButton);
+        const QString szBusy = QCoreApplication::translate("CKirsaRaidAPI", st_szPageMsgText[0]);
+        QTRY_VERIFY_WITH_TIMEOUT(run.prompts.warnings().contains(szBusy), configflow::kWaitMs);
+        QCOMPARE(run.prompts.questions(), 1);
         held.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!run.page->p.isConfigureRunning(), configflow::kWaitMs);
     }
