@@ -226,9 +226,13 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
             Qt::DirectConnection);
     connect(configPage, &ConfigurationPage::configureFailed, this, &KirsaRaidMgrDlg::slotConfigureFailed);
     connect(configAdvPage, &ConfigurationAdvPage::configureFailed, this, &KirsaRaidMgrDlg::slotConfigureFailed);
+    connect(configPage, &ConfigurationPage::configureTarget, this, &KirsaRaidMgrDlg::slotConfigureTarget);
+    connect(configAdvPage, &ConfigurationAdvPage::configureTarget, this, &KirsaRaidMgrDlg::slotConfigureTarget);
     progressWnd = new ProgressMessage(QString::fromLatin1(kAppTitle), this);
     connect(this, &KirsaRaidMgrDlg::closeProgressMessage, progressWnd, &ProgressMessage::slotCloseProgressMessage);
     connect(progressWnd, &ProgressMessage::ProgressWindowClosed, this, &KirsaRaidMgrDlg::slotUpdateProgressWindowState);
+    progressWnd->setOwnerJudgesTimeOut(true);
+    connect(progressWnd, &ProgressMessage::TimeOutReached, this, &KirsaRaidMgrDlg::slotJudgeTimedOutRequest);
     basicStack->setGeometry(147, 94, subPage->width(), subPage->height());
     advancedStack->setGeometry(147, 94, subPage->width(), subPage->height());
     slotShowBasicModePages();
@@ -471,6 +475,8 @@ void KirsaRaidMgrDlg::slotShowProgressMessage(RAID_VOLUME *createVolume, int nDe
         pendingDeleteInfo.nRaidCount = static_cast<uint8_t>(qMin(nDeleteRaid & 0xFF, KV900_MAX_RAIDS));
         nPendingRequest = 2;
     }
+    bPendingControllerChanged = false;
+    ++nPendingRun;
     const int W = skinPixmaps[SkinBackground]->width();
     const int H = skinPixmaps[SkinBackground]->height();
     const QPoint origin = pos();
@@ -497,6 +503,8 @@ void KirsaRaidMgrDlg::slotConfigureFailed()
 void KirsaRaidMgrDlg::forgetConfiguration()
 {
     nPendingRequest = 0;
+    ++nPendingRun;
+    bPendingControllerChanged = false;
     std::memset(&pendingDeleteInfo, 0, sizeof(pendingDeleteInfo));
     std::memset(&pendingVolume, 0, sizeof(pendingVolume));
     if (g_KirsaRaidAPI.IsRaidConfigure())

@@ -5,8 +5,9 @@
 //
 // Its operations live in several files: KirsaRaidMgrDlg.cpp (construction, modes, tabs,
 // wiring, quit and destruction), KirsaRaidMgrDlg_Tray.cpp (tray, buzzer, About, rebuild
-// status), KirsaRaidMgrDlg_Events.cpp (controller events and sensor faults) and
-// KirsaRaidMgrDlg_Messages.cpp (event message windows, log and mail).
+// status), KirsaRaidMgrDlg_Events.cpp (controller events and sensor faults),
+// KirsaRaidMgrDlg_Messages.cpp (event message windows, log and mail) and
+// KirsaRaidMgrDlg_Verdict.cpp (the verdict on a request that no controller event gave).
 #pragma once
 
 #include "app/MessageWindowCascade.h"
@@ -155,6 +156,10 @@ public slots:
     void slotUpdateProgressWindowState();
     // A configuration page's worker reports that its command failed or was refused.
     void slotConfigureFailed();
+    // The serial of the controller the next request goes to (KirsaRaidMgrDlg_Verdict.cpp).
+    void slotConfigureTarget(unsigned int nControllerSerial);
+    // The progress window's wait ran out: the verdict is read from the controller.
+    void slotJudgeTimedOutRequest();
 
     // Quit from the tray menu or the close button (without a tray): refused with a
     // message while a job runs.
@@ -184,6 +189,10 @@ private:
     // Forgets the pending request, clears the configuration-busy flag and lets the pages
     // refresh.
     void forgetConfiguration();
+    // The controllers were re-discovered (or none is left) while a request waits: the new
+    // state is the baseline of later events, so a change carried out before it is judged
+    // here, from the fresh cache, or never.
+    void judgeAfterRediscovery();
     void stopThreads();
 
     SkinButton *minimizeButton = nullptr;
@@ -237,6 +246,9 @@ private:
     ProgressMessage *progressWnd = nullptr;
     RAID_VOLUME pendingVolume;
     RAID_DELETEINFO pendingDeleteInfo;
+    unsigned int nPendingSerial = 0;         // controller serial of the pending request
+    bool bPendingControllerChanged = false;  // re-discovered during the wait
+    unsigned int nPendingRun = 0;            // grows with every request and every end of one
     StateMonitorThread monitorThread;
     ValidateAPThread validateThread;
     WindowDragger dragger{this};

@@ -49,6 +49,7 @@ void KirsaRaidMgrDlg::slotUpdateControllerState(bool bUpdate, const KV900_EVENTB
             endRebuildAnimation();
         }
         muteButton->hide();
+        judgeAfterRediscovery();
         emit InfoChanged();
         return;
     }
@@ -66,6 +67,7 @@ void KirsaRaidMgrDlg::slotUpdateControllerState(bool bUpdate, const KV900_EVENTB
         g_KirsaRaidAPI.SetCurrentControllerInfo(&nController, &nRaidPort);
         // Controller 0 is current now: the buzzer button follows its capabilities.
         updateMuteButton();
+        judgeAfterRediscovery();
         emit InfoChanged();
         if (nRaidPort < KV900_MAX_RAIDS) {
             if (controllerInfo[0].ctrlRecord.raidPort[nRaidPort].nState == KV900_RAID_STATE_REBUILDING) {

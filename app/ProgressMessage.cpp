@@ -107,6 +107,7 @@ void ProgressMessage::showProgressMessage()
 
     bOpen = true;
     bRunning = true;
+    bJudging = false;
     bFinishing = false;
     bFailShown = false;
     disconnect(&timerThread, &ProgressMessageTimerThread::TimeOut, this, nullptr);
@@ -166,6 +167,18 @@ void ProgressMessage::slotConfigFail()
     // Only a run still waiting for its verdict times out: once success was given the bar
     // is finishing and the configuration is done, and after any end of the run a
     // time-out queued before it is stale.
+    if (!bRunning || bFinishing || bFailShown || bJudging)
+        return;
+    if (bOwnerJudges) {
+        bJudging = true;
+        emit TimeOutReached();
+        return;
+    }
+    slotGiveUp();
+}
+
+void ProgressMessage::slotGiveUp()
+{
     if (!bRunning || bFinishing || bFailShown)
         return;
     endRun();
@@ -177,6 +190,7 @@ void ProgressMessage::endRun()
 {
     bOpen = false;
     bRunning = false;
+    bJudging = false;
     hide();
     if (progressBar)
         progressBar->setValue(progressBar->minimum());

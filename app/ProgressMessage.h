@@ -2,7 +2,8 @@
 // that creeps towards 90 per cent on the beat of its timer thread. The main window gives
 // the verdict: success runs the bar up to 100 and closes the window, failure closes it at
 // once with a failure box. Without a verdict within 1000 beats the window gives up by
-// itself and offers to restart the computer. Neither box blocks its caller (each is shown
+// itself and offers to restart the computer, or, where its owner judges the time-out,
+// asks the owner for a last verdict first. Neither box blocks its caller (each is shown
 // and answered on the event loop), and a run shows at most one of them.
 #pragma once
 
@@ -48,15 +49,23 @@ public:
     ProgressMessageTimerThread &timer() { return timerThread; }
     int progressValue() const;
 
+    // With an owner that judges, the time-out asks it (TimeOutReached) instead of giving
+    // up at once; the owner answers with slotCloseProgressMessage or slotGiveUp.
+    void setOwnerJudgesTimeOut(bool bJudges) { bOwnerJudges = bJudges; }
+
 signals:
     // The window gave up after its time-out.
     void ProgressWindowClosed();
+    // The wait ran out while an owner judges the time-out; the bar stays where it is.
+    void TimeOutReached();
 
 public slots:
     void slotCloseProgressMessage(bool bSuccess);
     void slotStartProgressBar();
     void slotCloseProgressBar();
     void slotConfigFail();
+    // Gives up on the run: the window closes, tells the owner and offers the restart.
+    void slotGiveUp();
 
 protected:
     void reject() override;
@@ -84,5 +93,8 @@ private:
     bool bFailShown = false;
     // A run is under way: from showProgressMessage until one of its three ends.
     bool bRunning = false;
+    bool bOwnerJudges = false;
+    // The time-out of this run was handed to the owner, whose answer is awaited.
+    bool bJudging = false;
     QString caption;
 };

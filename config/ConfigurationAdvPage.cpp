@@ -179,6 +179,10 @@ ConfigurationAdvPage::ConfigurationAdvPage(QPixmap *background, unsigned char nC
     connect(cancelButton, &QPushButton::clicked, this, &ConfigurationAdvPage::slotCancel);
     cancelButton->setGeometry(w - 100, h - 22, 80, 22);
 
+    // A refused or unsent request ends the wait at once: no controller event will come.
+    connect(&configureThread, &ConfigureRaidThread::UpdateFinishForAdvancedConfigure, this,
+            &ConfigurationAdvPage::slotUpdateFinish);
+
     createRaidRadio->setChecked(true);
 }
 
@@ -544,7 +548,7 @@ void ConfigurationAdvPage::slotCancel()
 
 void ConfigurationAdvPage::slotRefreshGUIData()
 {
-    ++nSnapshotGeneration;
+    handOff.dataReplaced();
     nControllerCount = g_KirsaRaidAPI.GetControllerTable(controllerInfo);
     if (g_KirsaRaidAPI.IsRaidConfigure()) {
         if (!g_KirsaRaidAPI.GetInitState() && nControllerCount == 0)
@@ -579,7 +583,7 @@ void ConfigurationAdvPage::slotUpdateSelectedInfo(QByteArray currentItem)
     const uchar nNew = uchar(currentItem.at(1));
     if (nNew == nController)
         return;
-    ++nSnapshotGeneration;
+    handOff.dataReplaced();
     nController = nNew;
     UpdateRaidTypeStatus(nController, -1);
     UpdateDeleteRaidGroupBoxInfo(nController);

@@ -5,13 +5,12 @@
 
 #include "config/ConfigureRaidThread.h"
 #include "config/RaidDeleteInfo.h"
+#include "config/RequestHandOff.h"
 #include "service/KirsaRaidAPI.h"
 
 #include <QByteArray>
 #include <QMessageBox>
 #include <QWidget>
-
-#include <functional>
 
 class DiskChart;
 class QCheckBox;
@@ -43,6 +42,9 @@ signals:
     // description), emitted just before the configuration starts; the records are valid
     // during the direct call.
     void showProgressMessage(RAID_VOLUME *createVolume, int nDeleteRaid, RAID_DELETEINFO *deleteRaidInfo);
+    // The serial of the controller the request goes to, emitted just before
+    // showProgressMessage, so that the verdict can find the controller wherever it sits.
+    void configureTarget(unsigned int nControllerSerial);
     // The worker sent nothing or the controller refused: no event will end the wait.
     void configureFailed();
 
@@ -113,10 +115,8 @@ private:
     };
     void ApplyCreation();
     void ApplyDeletion();
-    // Asks the question (No the default); Yes runs send unless the page's data changed
-    // meanwhile or a configuration started.
-    void Confirm(const QString &szQuestion, std::function<void()> send);
-    void HandOff(const RAID_VOLUME *volumes, int n, uchar nType, const int *deleteSlots, int nDeleteSlots);
+    // Hands a confirmed request on: the main window, the worker, the disabled inputs.
+    void HandOff(RAID_VOLUME *volumes, int n, uchar nType, RAID_DELETEINFO *deleteInfo, const int *deleteSlots);
     bool DeletionPasswordMatches(const uchar *commonPassword) const;
     void Warn(const QString &szText, QMessageBox::Icon icon = QMessageBox::Warning);
 
@@ -169,9 +169,5 @@ private:
     bool bCapacityActionPending = false;
     ConfigureRaidThread configureThread;
     int nTableWidth = 394;
-    // Counts refreshes and controller switches, so that an answer to a confirmation
-    // asked before one of them sends nothing.
-    unsigned nSnapshotGeneration = 0;
-    // Whether a confirmation is open; Apply asks nothing more meanwhile.
-    bool bAsking = false;
+    raidrequest::RequestHandOff handOff{*this, configureThread};
 };

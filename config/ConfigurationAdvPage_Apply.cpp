@@ -8,7 +8,6 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -30,9 +29,9 @@ void ConfigurationAdvPage::Warn(const QString &szText, QMessageBox::Icon icon)
 
 void ConfigurationAdvPage::slotConfigureRaid()
 {
-    if (bAsking)
+    if (handOff.isAsking())
         return;
-    if (g_KirsaRaidAPI.IsRaidConfigure() || configureThread.isRunning()) {
+    if (handOff.isBusy()) {
         Warn(KirsaTableTr("CKirsaRaidAPI", st_szPageMsgText, 0));
         return;
     }
@@ -76,12 +75,10 @@ void ConfigurationAdvPage::ApplyCreation()
     }
     RAID_VOLUME volumes[KV900_MAX_VOLUMES];
     raidrequest::BuildCreateRequest(newRaidVolume, password, volumes);
-    Confirm(tr("Specifying a RAID configuration will result in the volumes on the specified disks being deleted "
-               "and the data will be lost.\nDo you want to continue it?"),
-            [this, first = volumes[0]]() mutable {
-                emit showProgressMessage(&first, -1, nullptr);
-                HandOff(&first, 1, 3, nullptr, 0);
-            });
+    handOff.confirm(PageTitle(),
+                    tr("Specifying a RAID configuration will result in the volumes on the specified disks being "
+                       "deleted and the data will be lost.\nDo you want to continue it?"),
+                    [this, first = volumes[0]]() mutable { HandOff(&first, 1, 3, nullptr, nullptr); });
 }
 
 void ConfigurationAdvPage::ApplyDeletion()
@@ -123,49 +120,18 @@ void ConfigurationAdvPage::ApplyDeletion()
             return;
         }
     }
-    Confirm(tr("Deleteing RAID will result in the specified volumes being deleted and the data will be "
-               "lost.\nDo you want to continue it?"),
-            [this, request]() {
-                emit showProgressMessage(nullptr, request->n, &request->info);
-                HandOff(request->volumes, request->n, 4, request->listed, request->n);
-            });
+    handOff.confirm(PageTitle(),
+                    tr("Deleteing RAID will result in the specified volumes being deleted and the data will be "
+                       "lost.\nDo you want to continue it?"),
+                    [this, request]() { HandOff(request->volumes, request->n, 4, &request->info, request->listed); });
 }
 
-void ConfigurationAdvPage::Confirm(const QString &szQuestion, std::function<void()> send)
+void ConfigurationAdvPage::HandOff(RAID_VOLUME *volumes, int n, uchar nType, RAID_DELETEINFO *deleteInfo,
+                                   const int *deleteSlots)
 {
-    userprompt::Prompt prompt;
-    prompt.icon = QMessageBox::Information;
-    prompt.szTitle = PageTitle();
-    prompt.szText = szQuestion;
-    prompt.buttons = QMessageBox::Yes | QMessageBox::No;
-    prompt.defaultButton = QMessageBox::No;
-    const unsigned nGeneration = nSnapshotGeneration;
-    const QPointer<ConfigurationAdvPage> self(this);
-    bAsking = true;
-    userprompt::show(this, prompt, [self, nGeneration, send = std::move(send)](QMessageBox::StandardButton answer) {
-        if (!self)
-            return;
-        self->bAsking = false;
-        if (answer != QMessageBox::Yes)
-            return;
-        if (nGeneration != self->nSnapshotGeneration) {
-            self->Warn(raidrequest::ChangedWhileAskingText());
-            return;
-        }
-        if (g_KirsaRaidAPI.IsRaidConfigure() || self->configureThread.isRunning()) {
-            self->Warn(KirsaTableTr("CKirsaRaidAPI", st_szPageMsgText, 0));
-            return;
-        }
-        send();
-    });
-}
-
-void ConfigurationAdvPage::HandOff(const RAID_VOLUME *volumes, int n, uchar nType, const int *deleteSlots,
-                                   int nDeleteSlots)
-{
-    configureThread.doConfigure(nController, volumes, uchar(n), nullptr, 0, nType);
-    configureThread.setSnapshot(CurrentInfo(), deleteSlots, nDeleteSlots);
-    configureThread.start(QThread::InheritPriority);
+    emit configureTarget(CurrentInfo().ctrlRecord.nSerial);
+    emit showProgressMessage(deleteInfo ? nullptr : volumes, deleteInfo ? n : -1, deleteInfo);
+    handOff.start(nController, volumes, n, nType, CurrentInfo(), deleteSlots, deleteSlots ? n : 0);
     RefreshUI();
 }
 

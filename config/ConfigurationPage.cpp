@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -323,7 +322,7 @@ void ConfigurationPage::UpdateRaidInfo(bool bExisting, unsigned char nController
 
 void ConfigurationPage::slotRefreshGUIData()
 {
-    ++nDataGeneration;
+    handOff.dataReplaced();
     nControllerCount = g_KirsaRaidAPI.GetControllerTable(controllerInfo);
     if (g_KirsaRaidAPI.IsRaidConfigure()) {
         if (!g_KirsaRaidAPI.GetInitState() && nControllerCount == 0)
@@ -357,7 +356,7 @@ void ConfigurationPage::slotUpdateSelectedInfo(QByteArray currentItem)
     const uchar nNew = uchar(currentItem.at(1));
     if (nNew == nController)
         return;
-    ++nDataGeneration;
+    handOff.dataReplaced();
     nController = nNew;
     UpdateRaidTypeStatus(nController, -1);
     UpdateRaidInfo(true, nController, -1, false);
@@ -573,9 +572,9 @@ void ConfigurationPage::slotPasswordChanged(QString szPassword)
 
 void ConfigurationPage::slotConfigureRaid()
 {
-    if (bAsking)
+    if (handOff.isAsking())
         return;
-    if (g_KirsaRaidAPI.IsRaidConfigure() || configureThread.isRunning()) {
+    if (handOff.isBusy()) {
         warn(ApiText(st_szPageMsgText, 0));
         return;
     }
@@ -608,9 +607,10 @@ void ConfigurationPage::applyCreation()
         }
     }
     const QByteArray password = bPassword ? passwordEdit->text().toLatin1() : QByteArray();
-    confirmThen(tr("Specifying a basic RAID configuration will result in all previous volumes being deleted "
-                   "and the data will be lost.\nDo you want to continue it?"),
-                [this, password] { sendCreation(password); });
+    handOff.confirm(PageTitle(),
+                    tr("Specifying a basic RAID configuration will result in all previous volumes being deleted "
+                       "and the data will be lost.\nDo you want to continue it?"),
+                    [this, password] { sendCreation(password); });
 }
 
 void ConfigurationPage::sendCreation(const QByteArray &password)
@@ -623,10 +623,9 @@ void ConfigurationPage::sendCreation(const QByteArray &password)
     }
     RAID_VOLUME volumes[KV900_MAX_VOLUMES];
     raidrequest::BuildCreateRequest(newRaidVolume, password, volumes);
+    emit configureTarget(current().ctrlRecord.nSerial);
     emit showProgressMessage(&volumes[0], -1, nullptr);
-    configureThread.doConfigure(nController, volumes, 1, nullptr, 0, 1);
-    configureThread.setSnapshot(current());
-    configureThread.start(QThread::InheritPriority);
+    handOff.start(nController, volumes, 1, 1, current());
     RefreshUI();
 }
 
@@ -649,35 +648,10 @@ void ConfigurationPage::applyDeletion()
             return;
         }
     }
-    confirmThen(tr("Selecting <DELETE ALL RAID(s)> will result in all previous volumes being deleted and the "
-                   "data will be lost.\nDo you want to continue it?"),
-                [this] { sendDeletion(); });
-}
-
-void ConfigurationPage::confirmThen(const QString &szQuestion, std::function<void()> send)
-{
-    userprompt::Prompt prompt;
-    prompt.icon = QMessageBox::Information;
-    prompt.szTitle = PageTitle();
-    prompt.szText = szQuestion;
-    prompt.buttons = QMessageBox::Yes | QMessageBox::No;
-    prompt.defaultButton = QMessageBox::No;
-    const unsigned int nGeneration = nDataGeneration;
-    const QPointer<ConfigurationPage> self(this);
-    bAsking = true;
-    userprompt::show(this, prompt, [self, nGeneration, send](QMessageBox::StandardButton answer) {
-        if (!self)
-            return;
-        self->bAsking = false;
-        if (answer != QMessageBox::Yes)
-            return;
-        // The data the request was built from was replaced while the question was open.
-        if (nGeneration != self->nDataGeneration) {
-            self->warn(raidrequest::ChangedWhileAskingText());
-            return;
-        }
-        send();
-    });
+    handOff.confirm(PageTitle(),
+                    tr("Selecting <DELETE ALL RAID(s)> will result in all previous volumes being deleted and the "
+                       "data will be lost.\nDo you want to continue it?"),
+                    [this] { sendDeletion(); });
 }
 
 void ConfigurationPage::sendDeletion()
@@ -705,9 +679,8 @@ void ConfigurationPage::sendDeletion()
         warn(tr("Detect no RAID!"));
         return;
     }
+    emit configureTarget(current().ctrlRecord.nSerial);
     emit showProgressMessage(nullptr, n, &deleteInfo);
-    configureThread.doConfigure(nController, volumes, uchar(n), nullptr, 0, 2);
-    configureThread.setSnapshot(current(), listed, n);
-    configureThread.start(QThread::InheritPriority);
+    handOff.start(nController, volumes, n, 2, current(), listed, n);
     RefreshUI();
 }

@@ -8,13 +8,12 @@
 #include "config/ConfigChart.h"
 #include "config/ConfigureRaidThread.h"
 #include "config/RaidDeleteInfo.h"
+#include "config/RequestHandOff.h"
 #include "service/KirsaRaidAPI.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 class DiskChart;
 class QGroupBox;
@@ -53,6 +52,9 @@ signals:
     // description), emitted just before the configuration starts; the records are valid
     // during the direct call only.
     void showProgressMessage(RAID_VOLUME *createVolume, int nDeleteRaid, RAID_DELETEINFO *deleteRaidInfo);
+    // The serial of the controller the request goes to, emitted just before
+    // showProgressMessage, so that the verdict can find the controller wherever it sits.
+    void configureTarget(unsigned int nControllerSerial);
     // The worker's command failed or was refused: nothing changed on the controller.
     void configureFailed();
 
@@ -79,9 +81,6 @@ private:
     const KV900_CONTROLLER_INFO &current() const { return controllerInfo[nController]; }
     // The plan's rows: a member row or a row with room outside the plan.
     void drawPlannedRow(int nRow, unsigned char port, const SATA_PORT &disk);
-    // Asks the question (No the default) without waiting; Yes runs send, unless the page's
-    // data was refreshed meanwhile.
-    void confirmThen(const QString &szQuestion, std::function<void()> send);
     void applyCreation();
     void applyDeletion();
     void sendCreation(const QByteArray &password);
@@ -103,8 +102,5 @@ private:
     int nTableWidth = configchart::kTableWidth;
     DiskChart *diskChart[configchart::kTiles] = {};
     ConfigureRaidThread configureThread;
-    // Grows with every refresh and controller switch: an answer to a confirmation asked
-    // before it sends nothing.
-    unsigned int nDataGeneration = 0;
-    bool bAsking = false;
+    raidrequest::RequestHandOff handOff{*this, configureThread};
 };

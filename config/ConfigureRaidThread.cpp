@@ -60,7 +60,10 @@ void ConfigureRaidThread::setSnapshot(const KV900_CONTROLLER_INFO &record, const
 
 bool ConfigureRaidThread::requestStillHolds(const CONTROLLER &fresh) const
 {
-    if (!bHasSnapshot || fresh.nSerial != snapshot.ctrlRecord.nSerial)
+    // A disk swapped at a named port since the page showed it must never receive the
+    // request (a creation would overwrite it; a deletion would not be the one confirmed).
+    if (!bHasSnapshot || fresh.nSerial != snapshot.ctrlRecord.nSerial
+        || !raidrequest::SameDisksAtPorts(snapshot.ctrlRecord, fresh, volumes, nVolumes))
         return false;
     const bool bCreate = nConfigureType == 1 || nConfigureType == 3;
     if (bCreate) {

@@ -2,8 +2,9 @@
 // loads the request with doConfigure, names the controller record the request was built
 // from with setSnapshot, and starts the worker. Holding the device-access flag, the
 // worker reads the controller afresh and sends nothing (result false) when it is no
-// longer the controller the request was built for: another serial at that index, a RAID
-// to delete gone from its slot or renamed, or a member area of a creation taken.
+// longer the controller the request was built for: another serial at that index, another
+// disk at a port the request names, a RAID to delete gone from its slot or renamed, or a
+// member area of a creation taken.
 #pragma once
 
 #include "service/KirsaRaidAPI.h"

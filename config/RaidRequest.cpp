@@ -182,6 +182,25 @@ bool SameRaidInSlot(const CONTROLLER &snapshot, const CONTROLLER &fresh, int slo
            && std::memcmp(before.szSerial, now.szSerial, sizeof(now.szSerial)) == 0;
 }
 
+bool SameDisksAtPorts(const CONTROLLER &snapshot, const CONTROLLER &fresh, const RAID_VOLUME *volumes, int n)
+{
+    for (int k = 0; volumes && k < n && k < KV900_MAX_VOLUMES; ++k) {
+        const int nMembers = std::min<int>(volumes[k].nMemberCount, KV900_MAX_MEMBERS);
+        for (int m = 0; m < nMembers; ++m) {
+            const uchar port = volumes[k].memberPort[m];
+            if (port >= KV900_MAX_PORTS)
+                return false;
+            const SATA_PORT &before = snapshot.sataPort[port];
+            const SATA_PORT &now = fresh.sataPort[port];
+            if (before.nState == 0 || now.nState == 0
+                || std::memcmp(before.szModel, now.szModel, sizeof(now.szModel)) != 0
+                || std::memcmp(before.szSerial, now.szSerial, sizeof(now.szSerial)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 QString ChangedWhileAskingText()
 {
     return Tr(QT_TRANSLATE_NOOP("RaidRequest",

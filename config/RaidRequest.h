@@ -44,6 +44,11 @@ void DeletedAreas(const RAID_VOLUME *volumes, int n, uchar hatch[KV900_MAX_PORTS
 // same name and serial, compared as stored; an empty serial never matches.
 bool SameRaidInSlot(const CONTROLLER &snapshot, const CONTROLLER &fresh, int slot);
 
+// Whether every port that the n records of a request name as a member (or, for a
+// deletion, as a spare) still holds the disk the snapshot shows there: a disk present at
+// both times with the same model name and serial, compared as stored.
+bool SameDisksAtPorts(const CONTROLLER &snapshot, const CONTROLLER &fresh, const RAID_VOLUME *volumes, int n);
+
 // The warning shown when the controller changed under a request that was about to go.
 QString ChangedWhileAskingText();
 

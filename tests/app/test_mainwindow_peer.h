@@ -26,6 +26,13 @@ struct KirsaRaidMgrDlgTestPeer {
         w.quitApplication = [this] { ++nQuits; };
     }
 
+    // The window's own monitor stops; a test that needs passes runs one of its own.
+    void stopMonitor()
+    {
+        w.monitorThread.requestStop();
+        w.monitorThread.wait();
+    }
+
     int mode() const { return w.nCurrentMode; }
     int basicTab() const { return w.nBasicTabID; }
     int advancedTab() const { return w.nAdvancedTabID; }

@@ -1,9 +1,11 @@
 // End to end: the advanced page in the real main window against the FUSE-served emulated
 // enclosure, with the state monitor running. A RAID 5 over three ticked disks at 50 GB
 // set in the spin box, then two RAIDs that share one password deleted: each time the
-// progress window closes as a success and the records read back show the change.
+// progress window closes as a success and the records read back show the change. A chip
+// that refuses the command closes the progress window at once with the failure box.
 #include "tests/config/AdvPageFixtures.h"
 #include "tests/support/EmulatorDaemon.h"
+#include "tests/support/ProgressBeats.h"
 #include "tests/support/ServiceDiscovery.h"
 
 #include <QSignalSpy>
@@ -41,6 +43,44 @@ const char *kScenario = R"({
 
 using advtest::Prompts;
 
+namespace {
+
+// The daemon on the scenario, the service's discovery of it, and the main window once
+// its monitor's first pass has re-discovered the enclosure; questions are answered Yes.
+struct DaemonWindow {
+    emutest::EmulatorDaemon daemon;
+    QTemporaryDir appDir;
+    Prompts prompts;
+    std::unique_ptr<KirsaRaidMgrDlg> window;
+    std::unique_ptr<KirsaRaidMgrDlgTestPeer> peer;
+    std::unique_ptr<ConfigurationAdvPageTestPeer> page;
+
+    // False when the daemon, the discovery or the first pass failed (daemon.errorString()).
+    bool open()
+    {
+        if (!daemon.startWithJson(kScenario) || !appDir.isValid())
+            return false;
+        g_KirsaRaidAPI.SetCurrentAPPath(appDir.path());
+        if (!emutest::DiscoverControllers(daemon))
+            return false;
+        prompts.answer = QMessageBox::Yes;
+        window = std::make_unique<KirsaRaidMgrDlg>();
+        window->setVisible(true);
+        peer = std::make_unique<KirsaRaidMgrDlgTestPeer>(*window);
+        page = std::make_unique<ConfigurationAdvPageTestPeer>(*peer->page());
+        QSignalSpy unplugged(window.get(), &KirsaRaidMgrDlg::CurrentControllerUnplugged);
+        return QTest::qWaitFor([&] { return unplugged.size() >= 1; }, kWaitMs);
+    }
+    ~DaemonWindow()
+    {
+        page.reset();
+        peer.reset();
+        window.reset();
+    }
+};
+
+} // namespace
+
 class TestConfigAdvPageEndToEnd : public QObject {
     Q_OBJECT
 
@@ -50,23 +90,11 @@ private slots:
     void createThenDeleteOverTheDaemon()
     {
         EMUTEST_REQUIRE_FUSE();
-        emutest::EmulatorDaemon daemon;
-        QVERIFY2(daemon.startWithJson(kScenario), qPrintable(daemon.errorString()));
-        QTemporaryDir appDir;
-        QVERIFY(appDir.isValid());
-        g_KirsaRaidAPI.SetCurrentAPPath(appDir.path());
-        QVERIFY(emutest::DiscoverControllers(daemon));
-        Prompts prompts;
-        prompts.answer = QMessageBox::Yes;
-
-        KirsaRaidMgrDlg window;
-        window.setVisible(true);
-        KirsaRaidMgrDlgTestPeer peer(window);
-        ConfigurationAdvPageTestPeer page(*peer.page());
-        QSignalSpy unplugged(&window, &KirsaRaidMgrDlg::CurrentControllerUnplugged);
-        QSignalSpy verdicts(&window, &KirsaRaidMgrDlg::closeProgressMessage);
-        // The monitor's first pass re-discovers the enclosure; plan after it.
-        QTRY_VERIFY_WITH_TIMEOUT(unplugged.size() >= 1, kWaitMs);
+        DaemonWindow run;
+        QVERIFY2(run.open(), qPrintable(run.daemon.errorString()));
+        Prompts &prompts = run.prompts;
+        ConfigurationAdvPageTestPeer &page = *run.page;
+        QSignalSpy verdicts(run.window.get(), &KirsaRaidMgrDlg::closeProgressMessage);
 
         page.chooseLevel(KV900_LEVEL_RAID5);
         for (int port : {2, 3, 4})
@@ -110,6 +138,45 @@ private slots:
         QCOMPARE(int(info.ctrlRecord.raidPort[2].nType), int(KV900_RAID_TYPE_RAID));
         QCOMPARE(int(info.ctrlRecord.sataPort[0].nState), 1);
         QCOMPARE(int(info.ctrlRecord.sataPort[1].nState), 1);
+    }
+
+    // The worker's failure alone ends the wait: the progress window gets no beat, so it
+    // can neither creep nor time out, and only the page's report of the refused command
+    // can close it.
+    void chipRefusalGivesTheFailureBox()
+    {
+        EMUTEST_REQUIRE_FUSE();
+        DaemonWindow run;
+        QVERIFY2(run.open(), qPrintable(run.daemon.errorString()));
+        Prompts &prompts = run.prompts;
+        KirsaRaidMgrDlgTestPeer &peer = *run.peer;
+        ConfigurationAdvPageTestPeer &page = *run.page;
+        progresstest::BeatDriver beats(*peer.progress());
+
+        const QString szReply = run.daemon.control(QStringLiteral("reply-fault desk error-status on"));
+        QVERIFY2(szReply.startsWith(QStringLiteral("ok")), qPrintable(szReply));
+        page.chooseLevel(KV900_LEVEL_RAID0);
+        page.tick(2);
+        page.tick(3);
+        QVERIFY(page.apply()->isEnabled());
+        page.apply()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.count(QMessageBox::Critical) == 1, kWaitMs);
+        QVERIFY2(prompts.last().contains(QStringLiteral("RAID Configuration fail! Please retry it.")),
+                 qPrintable(prompts.last()));
+        QCOMPARE(prompts.questions(), 1); // the confirmation; no restart question
+        QCOMPARE(beats.nTimeOuts, 0);
+        QVERIFY(!peer.progress()->isVisible());
+        QCOMPARE(int(peer.pendingRequest()), 0);
+        QVERIFY(!g_KirsaRaidAPI.IsRaidConfigure());
+        // Idle with fresh data: the level offer is back, no level chosen, no disk ticked.
+        QTRY_VERIFY_WITH_TIMEOUT(page.level(KV900_LEVEL_RAID0)->isEnabled() && !page.workerRunning(), kWaitMs);
+        QCOMPARE(page.p.GetCheckedRadioIndex(), -1);
+        QVERIFY(!page.disk(2)->isChecked() && !page.disk(3)->isChecked());
+        QVERIFY(!page.apply()->isEnabled());
+        KV900_CONTROLLER_INFO info;
+        QVERIFY(g_KirsaRaidAPI.GetControllerInfoCopy(0, &info));
+        QCOMPARE(int(info.ctrlRecord.raidPort[2].nType), 0);
+        QCOMPARE(page.table()->rowCount() > 0 ? page.table()->item(0, 1)->text() : QString(), QStringLiteral("Alpha"));
     }
 };
 

@@ -236,6 +236,53 @@ private slots:
         QCOMPARE(int(bench.emu->enclosure(0).state().raids[0].nType), 1);
     }
 
+    // Another disk put in at a port the request names, between the snapshot the request
+    // was built from and the worker's turn: a creation member port, or the spare of a
+    // RAID to delete (the RAID itself is still in its slot). Nothing is sent.
+    void swappedDiskSendsNothing_data()
+    {
+        QTest::addColumn<bool>("bCreate");
+        QTest::addColumn<int>("port");
+        QTest::newRow("creation member") << true << 3;
+        QTest::newRow("deletion spare") << false << 2;
+    }
+
+    void swappedDiskSendsNothing()
+    {
+        QFETCH(bool, bCreate);
+        QFETCH(int, port);
+        Bench bench(configtest::kMirrorScenario);
+        const KV900_CONTROLLER_INFO snapshot = bench.snapshot();
+        ConfigureRaidThread worker(nullptr, *bench.api);
+        FinishRecorder recorder(worker);
+        RAID_VOLUME volumes[KV900_MAX_VOLUMES] = {NewStripe()};
+        RAID_DELETEINFO deleteInfo;
+        int listed[KV900_MAX_RAIDS] = {};
+        int n = 1;
+        if (!bCreate) {
+            const int slot = 0;
+            n = raidrequest::BuildDeleteRequest(snapshot.ctrlRecord, &slot, 1, volumes, &deleteInfo, listed, nullptr);
+            QCOMPARE(int(volumes[0].memberPort[2]), port);
+        }
+        worker.doConfigure(0, volumes, uchar(n), nullptr, 0, bCreate ? 3 : 4);
+        worker.setSnapshot(snapshot, bCreate ? nullptr : listed, bCreate ? 0 : n);
+
+        emulator::Enclosure &enclosure = bench.emu->enclosure(0);
+        QCOMPARE(QString::fromStdString(enclosure.pullDisk(port)), QString());
+        emulator::DiskState other;
+        other.szModel = "KD-OTHER";
+        other.szSerial = "SWAPPED";
+        other.nCapacity = 64000;
+        QCOMPARE(QString::fromStdString(enclosure.insertDisk(port, other)), QString());
+
+        worker.start();
+        QVERIFY(Finished(worker));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.advanced.size(), 1, kWaitMs);
+        QCOMPARE(recorder.advanced.at(0).bSuccess, false);
+        QVERIFY(bench.configBlocks().empty());
+        QVERIFY(!bench.api->IsHandleLocked());
+    }
+
     // A worker destroyed while it waits for the flag gives up without sending, and
     // never takes the flag.
     void destroyedWhileWaitingSendsNothing()
