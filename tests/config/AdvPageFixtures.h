@@ -67,6 +67,8 @@ struct ConfigurationAdvPageTestPeer {
     int sliderTile() const { return p.nSliderDiskChartID; }
     int deleteCount() const { return p.nDeleteRaids; }
     bool workerRunning() const { return p.configureThread.isRunning(); }
+    // A page's worker that was never started can have sent nothing, however slow the machine.
+    bool workerEverStarted() const { return p.configureThread.isRunning() || p.configureThread.isFinished(); }
 
     void chooseLevel(int nLevel) const { p.raidTypeRadio[nLevel]->setChecked(true); }
     void tick(int port, bool bOn = true) const { p.diskCheckBox[port]->setChecked(bOn); }

@@ -234,9 +234,8 @@ private slots:
         QCOMPARE(int(prompts.seen.size()), 1);
         if (!szWarning.isEmpty())
             QVERIFY2(prompts.last().contains(szWarning), qPrintable(prompts.last()));
-        QTest::qWait(50);
+        QVERIFY(!page.workerEverStarted());
         QVERIFY(chip.configBlocks().empty());
-        QVERIFY(!page.workerRunning());
     }
 
     // A refresh while the confirmation is open: Yes then sends nothing and says why.
@@ -254,9 +253,8 @@ private slots:
         w.adv().slotRefreshGUIData(); // before the answer comes
         QCOMPARE(prompts.questions(), 1);
         QVERIFY(prompts.last().contains(QStringLiteral("changed")));
-        QTest::qWait(50);
+        QVERIFY(!page.workerEverStarted());
         QVERIFY(chip.configBlocks().empty());
-        QVERIFY(!page.workerRunning());
     }
 };
 
