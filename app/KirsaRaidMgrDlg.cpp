@@ -500,13 +500,18 @@ void KirsaRaidMgrDlg::slotConfigureFailed()
     forgetConfiguration();
 }
 
-void KirsaRaidMgrDlg::forgetConfiguration()
+void KirsaRaidMgrDlg::forgetPendingRequest()
 {
     nPendingRequest = 0;
     ++nPendingRun;
     bPendingControllerChanged = false;
     std::memset(&pendingDeleteInfo, 0, sizeof(pendingDeleteInfo));
     std::memset(&pendingVolume, 0, sizeof(pendingVolume));
+}
+
+void KirsaRaidMgrDlg::forgetConfiguration()
+{
+    forgetPendingRequest();
     if (g_KirsaRaidAPI.IsRaidConfigure())
         g_KirsaRaidAPI.SetRaidConfigureChange(false);
     // The pages left their inputs disabled for the request; they return to idle with the

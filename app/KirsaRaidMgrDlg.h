@@ -189,6 +189,8 @@ private:
     // Forgets the pending request, clears the configuration-busy flag and lets the pages
     // refresh.
     void forgetConfiguration();
+    // Forgets the pending request only; answers still on their way for it are dropped.
+    void forgetPendingRequest();
     // The controllers were re-discovered (or none is left) while a request waits: the new
     // state is the baseline of later events, so a change carried out before it is judged
     // here, from the fresh cache, or never.

@@ -8,7 +8,6 @@
 #include "app/ProgressMessage.h"
 #include "app/RequestVerdict.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -56,10 +55,9 @@ void KirsaRaidMgrDlg::judgeAfterRediscovery()
                != RequestVerdict::Done)
         return;
     emit closeProgressMessage(true);
-    nPendingRequest = 0;
-    ++nPendingRun;
-    std::memset(&pendingVolume, 0, sizeof(pendingVolume));
-    std::memset(&pendingDeleteInfo, 0, sizeof(pendingDeleteInfo));
+    // The batch that re-discovered the controller ends with InfoChanged: the pages refresh
+    // and clear the busy flag then.
+    forgetPendingRequest();
 }
 
 void KirsaRaidMgrDlg::slotJudgeTimedOutRequest()
