@@ -122,7 +122,8 @@ int _ReplyPayloadOffset(uint8_t group, uint8_t code);
 /* ---- Device I/O (0 on success, -1 on failure) ---- */
 /* The command sector of an open device: a free sector in front of the first partition.
  * KV900_SECTOR_UNREADABLE when a partition-table sector can't be read,
- * KV900_NO_COMMAND_SECTOR when the disk has no free sector there (said on stderr).
+ * KV900_NO_COMMAND_SECTOR when the disk has no free sector there (said on stderr with the
+ * node's name, once per disk at that node until the disk has a free sector again).
  * *pFirstPartition (when given) becomes the first partition's start sector, UINT64_MAX
  * when the table names none or can't be read. */
 int _FindUnusedSector(platform::RawDevice *dev, uint64_t *pFirstPartition = nullptr);

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -323,14 +325,32 @@ int _AddAppleMap(platform::RawDevice *dev, _UsedSectors *used)
     return 0;
 }
 
-} // namespace
+/* Nodes whose disk was said to leave no free command sector, with that disk's identity.
+ * Discovery reads every node twice per scan and scans after every hot-plug notice: the
+ * line is said once per disk, and again only for another disk at the node or after the
+ * disk had a free sector in between. */
+std::map<std::string, std::string> g_NoSectorNodes;
 
-int _FindUnusedSector(platform::RawDevice *dev, uint64_t *pFirstPartition)
+void _NoteCommandSector(const platform::RawDevice &dev, int nSector)
 {
-    if (pFirstPartition)
-        *pFirstPartition = UINT64_MAX;
-    if (!dev)
-        return KV900_SECTOR_UNREADABLE;
+    if (nSector >= 0) {
+        g_NoSectorNodes.erase(dev.nodePath());
+        return;
+    }
+    if (nSector != KV900_NO_COMMAND_SECTOR)
+        return; /* an unreadable table says nothing about the layout */
+    const auto it = g_NoSectorNodes.find(dev.nodePath());
+    if (it != g_NoSectorNodes.end() && it->second == dev.identity())
+        return;
+    g_NoSectorNodes[dev.nodePath()] = dev.identity();
+    std::fprintf(stderr,
+                 "No free sector in front of the first partition of %s for controller commands: this disk is not "
+                 "used.\n",
+                 dev.nodePath().c_str());
+}
+
+int _ChooseCommandSector(platform::RawDevice *dev, uint64_t *pFirstPartition)
+{
     /* Fresh buffers for every device: a failed read must never decide on another
      * device's partition data. */
     uint8_t mbr[KV900_BLOCK_SIZE] = {};
@@ -407,8 +427,20 @@ int _FindUnusedSector(platform::RawDevice *dev, uint64_t *pFirstPartition)
             break;
         nCandidate = range->nFirst - 1;
     }
-    std::fprintf(stderr, "No free sector in front of the first partition for controller commands: this disk is not used.\n");
     return KV900_NO_COMMAND_SECTOR;
+}
+
+} // namespace
+
+int _FindUnusedSector(platform::RawDevice *dev, uint64_t *pFirstPartition)
+{
+    if (pFirstPartition)
+        *pFirstPartition = UINT64_MAX;
+    if (!dev)
+        return KV900_SECTOR_UNREADABLE;
+    const int nSector = _ChooseCommandSector(dev, pFirstPartition);
+    _NoteCommandSector(*dev, nSector);
+    return nSector;
 }
 
 int _HandShakeCmd(platform::RawDevice *dev, int nSector, int step)

@@ -395,6 +395,8 @@ std::unique_ptr<RawDevice> openRawDevice(const std::string &path)
             std::unique_ptr<RawDevice> device = attached.factory();
             if (device && device->identity().empty())
                 device->setIdentity("attached " + path + " #" + std::to_string(attached.nSerial));
+            if (device)
+                device->setNodePath(path);
             return device;
         }
     }
@@ -423,6 +425,7 @@ std::unique_ptr<RawDevice> openRawDevice(const std::string &path)
     }
     auto device = std::make_unique<FileRawDevice>(fd, bDirect);
     device->setIdentity(nodeIdentity(st));
+    device->setNodePath(path);
     return device;
 }
 

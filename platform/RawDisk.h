@@ -23,9 +23,13 @@ public:
     // one for any other disk that is later given the same name.
     virtual std::string identity() const { return m_szIdentity; }
     void setIdentity(std::string szIdentity) { m_szIdentity = std::move(szIdentity); }
+    // The node name it was opened under, for messages ("" for a device made directly).
+    const std::string &nodePath() const { return m_szNodePath; }
+    void setNodePath(std::string szPath) { m_szNodePath = std::move(szPath); }
 
 private:
     std::string m_szIdentity;
+    std::string m_szNodePath;
 };
 
 constexpr int kRawDeviceNodeCount = 16;

@@ -3,9 +3,13 @@
 // enclosure volumes come back untouched.
 #include <QtTest>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -164,6 +168,24 @@ void compareWithChip(const CONTROLLER &ctrl, const emulator::ChipState &chip)
             QCOMPARE(val(raid.members[m].nSize), state.members[m].nSize);
         }
     }
+}
+
+// The lines written to standard error (fd 2, where the library says what it says) while
+// `work` runs.
+QStringList stderrLinesOf(const std::function<void()> &work)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {"standard error could not be captured"};
+    std::fflush(stderr);
+    const int nSaved = ::dup(2);
+    ::dup2(file.handle(), 2);
+    work();
+    std::fflush(stderr);
+    ::dup2(nSaved, 2);
+    ::close(nSaved);
+    file.seek(0);
+    return QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
 bool runTool(const QString &szProgram, const QStringList &arguments, const QByteArray &input = {})
@@ -564,6 +586,68 @@ private slots:
             if (std::memcmp(now.data(), sector.constData(), KV900_BLOCK_SIZE) != 0)
                 QFAIL(qPrintable(QStringLiteral("sector %1 changed").arg(nAt / KV900_BLOCK_SIZE)));
         }
+    }
+
+    // A disk whose partition table leaves no free sector for commands is named once, not
+    // at every discovery: again only for another disk at its node, or once it had a free
+    // sector and lost it again.
+    void diskWithoutCommandSectorIsNamedOnce()
+    {
+        QTemporaryDir dir;
+        const QString szImage = dir.filePath("disk.img");
+        constexpr qint64 kImageBytes = 4 * 1024 * 1024;
+        QVERIFY(makeEmptyImage(szImage, kImageBytes));
+        QVERIFY(runTool("sgdisk", {"-a", "1", "-n", "1:34:+1M", "-t", "1:8300", szImage}));
+        const QByteArray gpt = fileBytes(szImage);
+        QCOMPARE(gpt.size(), int(kImageBytes));
+        const QString szMbr = dir.filePath("mbr.img");
+        QVERIFY(makeEmptyImage(szMbr, kImageBytes));
+        QVERIFY(runTool("sfdisk", {"--no-reread", "--no-tell-kernel", szMbr}, "label: dos\nstart=63, size=2048, type=83\n"));
+        const QByteArray mbrSector = fileBytes(szMbr).left(KV900_BLOCK_SIZE);
+
+        emulator::InProcessEmulator emu(R"({ "enclosures": [{ "volumes": [{ "node": 0, "sizeMiB": 4 }] }],
+                                            "plainDisks": [{ "node": 1, "sizeMiB": 4 }] })");
+        const QByteArray zeros(KV900_BLOCK_SIZE, '\0');
+        for (int nAt = 0; nAt < gpt.size(); nAt += KV900_BLOCK_SIZE) {
+            const QByteArray sector = gpt.mid(nAt, KV900_BLOCK_SIZE);
+            if (sector == zeros)
+                continue;
+            emu.enclosure(0).writeOwnerData(0, sector.constData(), KV900_BLOCK_SIZE, uint64_t(nAt));
+            emu.plainDisk(0).write(sector.constData(), KV900_BLOCK_SIZE, uint64_t(nAt));
+        }
+        const auto said = [](const char *szNode) {
+            return QStringLiteral("No free sector in front of the first partition of %1 for controller commands: "
+                                  "this disk is not used.")
+                .arg(szNode);
+        };
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QList<int> counts;
+        const auto discoveries = [&](int nTimes) {
+            counts.clear();
+            return stderrLinesOf([&] {
+                for (int i = 0; i < nTimes; ++i) {
+                    SetNotifyFlag(1);
+                    counts << InitAllController(controllers);
+                }
+            });
+        };
+
+        QCOMPARE(discoveries(3), (QStringList{said("/emu/rdisk0"), said("/emu/rdisk1")}));
+        QCOMPARE(counts, (QList<int>{0, 0, 0}));
+
+        // Another disk at node 0 (the enclosure went and came back).
+        emu.unplug(0);
+        emu.plug(0);
+        QCOMPARE(discoveries(2), QStringList{said("/emu/rdisk0")});
+
+        // The owner's new table leaves sector 62 free: the disk is used, and named again
+        // once the old table comes back.
+        emu.enclosure(0).writeOwnerData(0, mbrSector.constData(), KV900_BLOCK_SIZE, 0);
+        QCOMPARE(discoveries(2), QStringList());
+        QCOMPARE(counts, (QList<int>{1, 1}));
+        emu.enclosure(0).writeOwnerData(0, gpt.constData(), KV900_BLOCK_SIZE, 0);
+        QCOMPARE(discoveries(2), QStringList{said("/emu/rdisk0")});
+        QCOMPARE(counts, (QList<int>{0, 0}));
     }
 
     // A chip that refuses to give up its id in pass 1 keeps it: another chip must not be
