@@ -104,7 +104,8 @@ public:
     std::vector<std::string> takeLedgerViolations();
     // When enforced (the default), violations left when the enclosure goes are written to
     // standard error and end the process, so that no test using the emulator can pass
-    // over damaged host data. The daemon reports them on its control socket instead.
+    // over damaged host data. The daemon keeps that and reports them before as well, as
+    // they happen, in the status of its control socket.
     void setLedgerEnforced(bool bEnforced);
     ~Enclosure();
 

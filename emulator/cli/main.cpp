@@ -2,6 +2,8 @@
 // Exit status 0 when the emulator answered "ok", 1 otherwise.
 #include "emulator/control/ControlClient.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +29,24 @@ void _printHelp(const std::string &szReply)
         std::printf("%s\n", szList.substr(nStart, nEnd - nStart).c_str());
         nStart = nEnd + 2;
     }
+}
+
+// Damaged host data must not pass unseen in a status reply of one long line.
+void _warnOfLedger(const std::string &szReply)
+{
+    const nlohmann::json status = nlohmann::json::parse(szReply.size() > 3 ? szReply.substr(3) : std::string(),
+                                                        nullptr, false);
+    if (!status.is_object() || !status.contains("ledger") || !status["ledger"].is_object())
+        return;
+    const nlohmann::json &ledger = status["ledger"];
+    const auto itCount = ledger.find("violations");
+    if (itCount == ledger.end() || !itCount->is_number_unsigned() || itCount->get<uint64_t>() == 0)
+        return;
+    const uint64_t nViolations = itCount->get<uint64_t>();
+    const auto itFirst = ledger.find("first");
+    const std::string szFirst = itFirst != ledger.end() && itFirst->is_string() ? itFirst->get<std::string>() : "";
+    std::fprintf(stderr, "kv900-emuctl: the emulated enclosures saw host data damaged: %llu ledger violation%s, the first: %s\n",
+                 static_cast<unsigned long long>(nViolations), nViolations == 1 ? "" : "s", szFirst.c_str());
 }
 
 } // namespace
@@ -70,5 +90,7 @@ int main(int argc, char **argv)
         _printHelp(*reply);
     else
         std::printf("%s\n", reply->c_str());
+    if (bOk && std::strcmp(argv[nFirst], "status") == 0)
+        _warnOfLedger(*reply);
     return bOk ? 0 : 1;
 }

@@ -70,6 +70,12 @@ std::string _fnv1a64Hex(const std::vector<uint8_t> &bytes)
     return szHex;
 }
 
+// What a ledger holds: how many violations, and the first of them ("" when none).
+nlohmann::json _ledgerSummary(const std::vector<std::string> &violations)
+{
+    return {{"violations", violations.size()}, {"first", violations.empty() ? std::string() : violations.front()}};
+}
+
 nlohmann::json _enclosureDetail(Enclosure &enclosure)
 {
     const emulator::ChipState chip = enclosure.state();
@@ -108,7 +114,8 @@ nlohmann::json _enclosureDetail(Enclosure &enclosure)
               {"alarms", sensors.nAlarms}}},
             {"buzzerSounding", chip.bBuzzerSounding},
             {"commands", commands},
-            {"flash", flash}};
+            {"flash", flash},
+            {"ledger", _ledgerSummary(enclosure.ledgerViolations())}};
 }
 
 std::string _status(EmulatorTarget &target, const CommandArgs &args)
@@ -131,18 +138,39 @@ std::string _status(EmulatorTarget &target, const CommandArgs &args)
         if (target.present(nNode))
             present.push_back(nNode);
     }
+    // Enclosure by enclosure, so the first violation overall is the first of the first
+    // enclosure that has any.
+    std::vector<std::string> allViolations;
     for (int n = 0; n < target.enclosureCount(); ++n) {
         Enclosure &enclosure = target.enclosure(n);
+        const std::vector<std::string> violations = enclosure.ledgerViolations();
+        allViolations.insert(allViolations.end(), violations.begin(), violations.end());
         enclosures.push_back({{"index", n}, {"name", enclosure.name()}, {"plugged", enclosure.plugged()},
-                              {"nodes", enclosureNodes[static_cast<size_t>(n)]}});
+                              {"nodes", enclosureNodes[static_cast<size_t>(n)]},
+                              {"ledger", _ledgerSummary(violations)}});
     }
     const nlohmann::json status = {
         {"clockUs", target.clock().now().count()},
         {"clockScale", target.clock().scale()},
         {"enclosures", enclosures},
         {"plainDisks", plainDisks},
-        {"nodes", present}};
+        {"nodes", present},
+        {"ledger", _ledgerSummary(allViolations)}};
     return status.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+// Every violation of every enclosure; with "clear" they are forgotten as well.
+std::string _ledger(EmulatorTarget &target, const CommandArgs &args)
+{
+    const bool bClear = args.size() == 1 && args.choice(0, {"clear"}, "ledger action") == 0;
+    nlohmann::json violations = nlohmann::json::array();
+    for (int n = 0; n < target.enclosureCount(); ++n) {
+        Enclosure &enclosure = target.enclosure(n);
+        for (const std::string &szViolation :
+             bClear ? enclosure.takeLedgerViolations() : enclosure.ledgerViolations())
+            violations.push_back(szViolation);
+    }
+    return violations.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
 std::string _nodeFault(EmulatorTarget &target, const CommandArgs &args)
@@ -239,6 +267,7 @@ void addEmulatorCommands(CommandTable &table, EmulatorTarget &target)
         return szText;
     });
     table.add("status", "[ENC]", 0, 1, [pTarget](Args args) { return _status(*pTarget, args); });
+    table.add("ledger", "[clear]", 0, 1, [pTarget](Args args) { return _ledger(*pTarget, args); });
 
     table.add("plug", "ENC", 1, 1, [pTarget](Args args) {
         pTarget->setPlugged(_enclosureIndex(*pTarget, args), true);

@@ -97,6 +97,7 @@ private slots:
     void cliExitCodes_data();
     void cliExitCodes();
     void statusThroughCli();
+    void ledgerViolationsInStatus();
     void helpThroughCli();
     void sampleScenarioThroughLibrary();
     void clockScaleOptionKeepsTheBound();
@@ -408,6 +409,56 @@ void TestDaemon::statusThroughCli()
     const QJsonObject left = _statusOf(QString::fromLocal8Bit(cli.readAllStandardOutput()).trimmed());
     QCOMPARE(left.value("name").toString(), QString("left"));
     QCOMPARE(left.value("plugged").toBool(), true);
+}
+
+// Writes that break the ledger are reported in the status as they happen, through the
+// socket and the CLI, long before the daemon ends; "ledger clear" forgets them.
+void TestDaemon::ledgerViolationsInStatus()
+{
+    {
+        // A handshake over the partition table, then a command block over a free sector
+        // that is not the command sector.
+        Fd node(m_daemon.nodePath(0));
+        QVERIFY(node.fd() >= 0);
+        uint8_t handshake[KV900_BLOCK_SIZE];
+        _BuildHandshakeBlock(2, handshake);
+        QCOMPARE(pwrite(node.fd(), handshake, sizeof handshake, 0), ssize_t(KV900_BLOCK_SIZE));
+        const uint8_t chipInfo[2] = {1, 1};
+        uint8_t command[KV900_BLOCK_SIZE];
+        _BuildCmdData(1, command, sizeof command, chipInfo, sizeof chipInfo, 0);
+        QCOMPARE(pwrite(node.fd(), command, sizeof command, 5 * KV900_BLOCK_SIZE), ssize_t(KV900_BLOCK_SIZE));
+    }
+    const QString szFirst =
+        QStringLiteral("enclosure \"left\" volume 0 sector 0: a handshake went to a sector that holds the partition table");
+    const QJsonObject expected {{"violations", 2}, {"first", szFirst}};
+    const QJsonObject none {{"violations", 0}, {"first", ""}};
+
+    const QJsonObject status = _statusOf(m_daemon.control("status"));
+    QCOMPARE(status.value("ledger").toObject(), expected);
+    const QJsonArray enclosures = status.value("enclosures").toArray();
+    QCOMPARE(enclosures[0].toObject().value("ledger").toObject(), expected);
+    QCOMPARE(enclosures[1].toObject().value("ledger").toObject(), none);
+    QCOMPARE(_statusOf(m_daemon.control("status left")).value("ledger").toObject(), expected);
+
+    QProcess cli;
+    cli.start(QStringLiteral(KV900_EMUCTL_PATH), {"--control", m_daemon.controlSocket(), "status"});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QJsonObject shown = _statusOf(QString::fromLocal8Bit(cli.readAllStandardOutput()).trimmed());
+    QCOMPARE(shown.value("ledger").toObject(), expected);
+    QCOMPARE(QString::fromLocal8Bit(cli.readAllStandardError()),
+             "kv900-emuctl: the emulated enclosures saw host data damaged: 2 ledger violations, the first: " + szFirst +
+                 "\n");
+
+    const QString szListed = m_daemon.control("ledger clear");
+    QVERIFY2(szListed.startsWith("ok "), qPrintable(szListed));
+    const QJsonArray listed = QJsonDocument::fromJson(szListed.mid(3).toUtf8()).array();
+    QCOMPARE(listed.size(), 2);
+    QCOMPARE(listed[0].toString(), szFirst);
+    QVERIFY2(listed[1].toString().startsWith("enclosure \"left\" volume 0 sector 5: a write of 512 bytes"),
+             qPrintable(listed[1].toString()));
+    QCOMPARE(_statusOf(m_daemon.control("status")).value("ledger").toObject(), none);
+    QCOMPARE(m_daemon.control("ledger"), QString("ok []"));
 }
 
 void TestDaemon::helpThroughCli()
