@@ -635,11 +635,6 @@ private slots:
         QCOMPARE(discoveries(3), (QStringList{said("/emu/rdisk0"), said("/emu/rdisk1")}));
         QCOMPARE(counts, (QList<int>{0, 0, 0}));
 
-        // Another disk at node 0 (the enclosure went and came back).
-        emu.unplug(0);
-        emu.plug(0);
-        QCOMPARE(discoveries(2), QStringList{said("/emu/rdisk0")});
-
         // The owner's new table leaves sector 62 free: the disk is used, and named again
         // once the old table comes back.
         emu.enclosure(0).writeOwnerData(0, mbrSector.constData(), KV900_BLOCK_SIZE, 0);
@@ -648,6 +643,10 @@ private slots:
         emu.enclosure(0).writeOwnerData(0, gpt.constData(), KV900_BLOCK_SIZE, 0);
         QCOMPARE(discoveries(2), QStringList{said("/emu/rdisk0")});
         QCOMPARE(counts, (QList<int>{0, 0}));
+
+        // Another disk at node 0, with the same layout: named once for that node.
+        platform::attachRawDevice("/emu/rdisk0", [] { return platform::openRawDevice("/emu/rdisk1"); });
+        QCOMPARE(discoveries(2), QStringList{said("/emu/rdisk0")});
     }
 
     // A chip that refuses to give up its id in pass 1 keeps it: another chip must not be
