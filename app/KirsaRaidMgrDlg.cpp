@@ -11,6 +11,7 @@
 #include "pages/FirmwarePage.h"
 #include "shell/AboutWindow.h"
 #include "app/ProgressMessage.h"
+#include "app/Startup.h"
 #include "app/StartupTrace.h"
 #include "shell/ShapedButton.h"
 #include "shell/SkinButton.h"
@@ -40,7 +41,7 @@ constexpr int kDeferredQuitCheckMs = 500;
 
 KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint)
-    , quitApplication([] { QCoreApplication::quit(); })
+    , quitApplication(startup::endEventLoop)
 {
     std::memset(controllerInfo, 0, sizeof(controllerInfo));
     std::memset(preControllerInfo, 0, sizeof(preControllerInfo));
@@ -240,10 +241,8 @@ KirsaRaidMgrDlg::KirsaRaidMgrDlg(QWidget *parent)
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         createTrayIconAndActions();
         trayIcon->show();
-        connect(closeButton, &QAbstractButton::clicked, this, &KirsaRaidMgrDlg::slotTrayIconHideWnd);
-    } else {
-        connect(closeButton, &QAbstractButton::clicked, this, &KirsaRaidMgrDlg::slotRequestQuit);
     }
+    connect(closeButton, &QAbstractButton::clicked, this, &KirsaRaidMgrDlg::slotCloseWindow);
 
     quitCheckTimer = new QTimer(this);
     quitCheckTimer->setInterval(kDeferredQuitCheckMs);
@@ -566,6 +565,11 @@ void KirsaRaidMgrDlg::closeEvent(QCloseEvent *event)
 {
     // A close from the window manager does what the close button does.
     event->ignore();
+    slotCloseWindow();
+}
+
+void KirsaRaidMgrDlg::slotCloseWindow()
+{
     if (trayIcon)
         slotTrayIconHideWnd();
     else

@@ -168,6 +168,8 @@ public slots:
     void slotQuitWhenIdle();
 
 private slots:
+    // The close button: hides the window to the tray, or quits where there is no tray.
+    void slotCloseWindow();
     // The desktop session ends: refused while a job runs.
     void slotCommitDataRequest(QSessionManager &manager);
     void slotCheckDeferredQuit();

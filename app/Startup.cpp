@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTranslator>
 
 #include <cerrno>
@@ -65,6 +66,13 @@ QStringList provideBrandingFiles(const QString &szAppDir, const QString &szShare
             copied.append(szName);
     }
     return copied;
+}
+
+void endEventLoop()
+{
+    // A request made while no loop runs would end the next loop as soon as it starts.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 namespace {

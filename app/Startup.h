@@ -39,6 +39,12 @@ QStringList brandingFileNames();
 // copied.
 QStringList provideBrandingFiles(const QString &szAppDir, const QString &szSharedDir);
 
+// Ends the application's event loop, so that main goes on to its orderly shutdown.
+// QCoreApplication::quit() would first ask every window to close and give up when one
+// refuses, and the windows that hide instead of closing (the main window with a tray, the
+// About window) refuse. Does nothing while no event loop runs.
+void endEventLoop();
+
 // Turns SIGTERM and SIGINT into a call of onSignal in the GUI thread (through a pipe
 // watched by the event loop; the handler itself only writes one byte). receiver owns the
 // watcher. Signals that arrive before the event loop runs are heard when it starts.

@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
         if (pMainWindow)
             pMainWindow->slotQuitWhenIdle();
         else
-            QCoreApplication::quit();
+            startup::endEventLoop();
     });
 
     g_KirsaRaidAPI.SetCurrentAPPath(QCoreApplication::applicationDirPath());

@@ -7,6 +7,7 @@
 //
 // Needs /dev/fuse; run with QT_QPA_PLATFORM=offscreen where there is no display.
 #include "app/KirsaRaidMgrDlg.h"
+#include "app/Startup.h"
 #include "service/KirsaRaidAPI.h"
 #include "shell/MessageWindow.h"
 #include "shell/UserPrompt.h"
@@ -129,11 +130,11 @@ int main(int argc, char **argv)
     QObject::connect(&report, &QTimer::timeout, reportNow);
     churn.start();
     report.start();
-    // The last figures are taken before quitting, which closes every window.
+    // The last figures are taken before the loop ends the way the program's own quit ends it.
     QTimer::singleShot(nSeconds * 1000 + 500, &app, [&] {
         report.stop();
         reportNow();
-        QCoreApplication::quit();
+        startup::endEventLoop();
     });
     QCoreApplication::exec();
 
