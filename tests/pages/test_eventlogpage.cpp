@@ -51,6 +51,37 @@ QByteArray MixedLine(int n)
     }
 }
 
+int LastRowInView(const EventLogPageTestPeer &peer)
+{
+    const int nLast = peer.rowAt(peer.table()->viewport()->height() - 1);
+    return nLast < 0 ? peer.rows() - 1 : nLast;
+}
+
+// The cells of the rows in view whose text, one line per line of the text, is wider than
+// the room the cell leaves it: such a text is cut short on screen (or broken into lines).
+QStringList CutCells(const EventLogPageTestPeer &peer)
+{
+    QTableView *table = peer.table();
+    const QFontMetricsF metrics(peer.cellFont());
+    // A cell is its column less the grid line, and its text keeps a margin on both sides.
+    const int nMargin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    QStringList cut;
+    for (int nRow = qMax(0, peer.rowAt(0)); nRow <= LastRowInView(peer); ++nRow) {
+        for (int nColumn = 0; nColumn < EventLogModel::kColumns; ++nColumn) {
+            const int nRoom = peer.width(nColumn) - 1 - 2 * nMargin;
+            for (const QString &szLine : peer.cell(nRow, nColumn).split(QLatin1Char('\n')))
+                if (metrics.horizontalAdvance(szLine) > nRoom)
+                    cut << QStringLiteral("row %1 column %2: \"%3\" needs %4, has %5")
+                               .arg(nRow)
+                               .arg(nColumn)
+                               .arg(szLine)
+                               .arg(metrics.horizontalAdvance(szLine))
+                               .arg(nRoom);
+        }
+    }
+    return cut;
+}
+
 } // namespace
 
 class TestEventLogPage : public QObject {
@@ -293,6 +324,47 @@ private slots:
         const std::array<int, 5> result = WidenEventLogColumns(widths);
         QCOMPARE(QList<int>(result.begin(), result.end()), fitted);
     }
+    // The widest texts of a long log come last: a number of more digits, a longer module, a
+    // wider type, a longer date and a longer message. The columns fit them, and an event of
+    // the run whose number has one digit more and whose texts are longer still widens them,
+    // while the view stands at the top.
+    void lastRowsShowWhole()
+    {
+        pagetest::AppDir dir;
+        const int nLines = 9999;
+        QByteArray content;
+        for (int n = 1; n <= nLines - 3; ++n)
+            content += QStringLiteral("DISK (KD%1);2026/04/01 12:00:00;0;18;;KD%1;3;77;0\n").arg(n).toUtf8();
+        content += "DISK (KIRSA KD1000 SATA EXTENDED, KD9997);2026/04/01 12:00:00;0;18;;KD9997;3;77;0\n"
+                   "DISK (KD9998);2026/04/01 12:00:00 (clock reset);1;18;;KD9998;3;77;0\n"
+                   "DISK (KD9999);2026/04/01 12:00:00;0;18;;KIRSA KD1000 SATA EXTENDED FIRMWARE (KD9999);3;77;0\n";
+        QVERIFY(dir.write(kLog, content));
+        QPixmap background(609, 391);
+        EventLogPage page(&background);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        EventLogPageTestPeer peer(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isBusy(), kWaitMs);
+        QCOMPARE(peer.rows(), nLines);
+
+        peer.table()->scrollToBottom();
+        QCOMPARE(LastRowInView(peer), nLines - 1);
+        QStringList cut = CutCells(peer);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+
+        peer.table()->scrollToTop();
+        EVENTLOG_DATA event = QueuedEvent(18, QStringLiteral("KIRSA KD1000 SATA EXTENDED FIRMWARE REVISION B (Q1)"));
+        event.strModule = QStringLiteral("DISK (KIRSA KD1000 SATA EXTENDED FIRMWARE REVISION B, Q1)");
+        g_KirsaRaidAPI.eventLogList.append(event);
+        page.slotRefreshGUIData();
+        QCOMPARE(peer.rows(), nLines + 1);
+        QCOMPARE(peer.cell(nLines, 0), QString::number(nLines + 1));
+        peer.table()->scrollToBottom();
+        QCOMPARE(LastRowInView(peer), nLines);
+        cut = CutCells(peer);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
     // Short contents: after loading, the five columns fill exactly 585 pixels.
     void shortRowsFillTheTable()
     {
