@@ -2,8 +2,6 @@
 
 #include <QStringDecoder>
 
-#include <array>
-
 namespace {
 
 // The field's bytes up to its first zero byte.
@@ -29,6 +27,16 @@ bool IsUtf8(const QByteArray &line)
 
 } // namespace
 
+EventLogFields FindEventLogFields(QByteArrayView line)
+{
+    EventLogFields fields;
+    for (int k = 1; k <= 8; ++k) {
+        fields.sep[k] = line.indexOf(';', fields.begin[k]);
+        fields.begin[k + 1] = fields.sep[k] < 0 ? 0 : fields.sep[k] + 1;
+    }
+    return fields;
+}
+
 EventLogLine ParseEventLogLine(const QByteArray &line)
 {
     const bool bUtf8 = IsUtf8(line);
@@ -37,17 +45,9 @@ EventLogLine ParseEventLogLine(const QByteArray &line)
         return bUtf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
     };
 
-    // Eight separators looked for in turn; after a missing one the next search starts
-    // again at the beginning of the line.
-    std::array<qsizetype, 10> begin{};
-    std::array<qsizetype, 9> sep{};
-    for (int k = 1; k <= 8; ++k) {
-        sep[k] = line.indexOf(';', begin[k]);
-        begin[k + 1] = sep[k] < 0 ? 0 : sep[k] + 1;
-    }
-    const auto field = [&](int k) {
-        return k == 9 || sep[k] < 0 ? line.mid(begin[k]) : line.mid(begin[k], sep[k] - begin[k]);
-    };
+    const EventLogFields fields = FindEventLogFields(line);
+    const auto &sep = fields.sep;
+    const auto field = [&](int k) { return line.mid(fields.begin[k], fields.end(k, line.size()) - fields.begin[k]); };
 
     EventLogLine result;
     EVENTLOG_DATA &record = result.record;
@@ -74,7 +74,7 @@ EventLogLine ParseEventLogLine(const QByteArray &line)
         }
     } else {
         // A line that ends after its disk port still yields the port.
-        record.nDisk = static_cast<uint8_t>(Number(line.mid(begin[7])));
+        record.nDisk = static_cast<uint8_t>(Number(line.mid(fields.begin[7])));
     }
     return result;
 }

@@ -22,7 +22,7 @@ void EventLogLines::append(QByteArrayView line)
     block.append(line);
 }
 
-QByteArray EventLogLines::at(qsizetype nLine) const
+QByteArrayView EventLogLines::view(qsizetype nLine) const
 {
     if (nLine < 0 || nLine >= size())
         return {};
@@ -32,7 +32,7 @@ QByteArray EventLogLines::at(qsizetype nLine) const
     const bool bLastInBlock = nLine + 1 == size() || (next != m_firstLine.end() && *next == nLine + 1);
     const qsizetype nStart = m_starts[std::size_t(nLine)];
     const qsizetype nEnd = bLastInBlock ? block.size() : qsizetype(m_starts[std::size_t(nLine) + 1]);
-    return block.sliced(nStart, nEnd - nStart);
+    return QByteArrayView(block).sliced(nStart, nEnd - nStart);
 }
 
 void EventLogLines::clear()

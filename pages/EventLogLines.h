@@ -11,7 +11,9 @@ class EventLogLines {
 public:
     void append(QByteArrayView line);
     qsizetype size() const { return qsizetype(m_starts.size()); }
-    QByteArray at(qsizetype nLine) const;
+    QByteArray at(qsizetype nLine) const { return view(nLine).toByteArray(); }
+    // The line's bytes where they are kept, valid until the lines are cleared.
+    QByteArrayView view(qsizetype nLine) const;
     void clear();
 
 private:

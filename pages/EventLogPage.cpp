@@ -1,6 +1,7 @@
 #include "pages/EventLogPage.h"
 
 #include "pages/EventLogTable.h"
+#include "pages/EventLogWidths.h"
 #include "service/KirsaRaidAPI.h"
 #include "service/RegularFile.h"
 #include "shell/UserPrompt.h"
@@ -27,7 +28,6 @@ constexpr qint64 kFirstPieceBytes = 4 * kReadChunk;
 // A log line is a few hundred bytes; of a longer one (a damaged file) only this much is
 // kept, so that one huge line cannot take the memory or the table.
 constexpr qsizetype kMaxLineBytes = 16 * 1024;
-constexpr int kFitSampleRows = 200;
 constexpr int kInitialWidths[EventLogModel::kColumns] = {35, 100, 100, 60, 292};
 
 } // namespace
@@ -55,9 +55,6 @@ EventLogPage::EventLogPage(QPixmap *background, QWidget *parent)
     logTable->setSelectionMode(QAbstractItemView::NoSelection);
     logTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     logTable->setWordWrap(true);
-    // Columns are sized by the rows in view and a sample of the others, so that fitting
-    // them stays short however long the log is.
-    logTable->horizontalHeader()->setResizeContentsPrecision(kFitSampleRows);
     for (int nColumn = 0; nColumn < EventLogModel::kColumns; ++nColumn)
         logTable->setColumnWidth(nColumn, kInitialWidths[nColumn]);
     logTable->sizeRowsToColumns();
@@ -68,6 +65,8 @@ EventLogPage::EventLogPage(QPixmap *background, QWidget *parent)
     logTable->setStyleSheet(QStringLiteral("background-color: #CEDEDC"));
     logTable->setGeometry(0, 32, w - 18, h - 56);
     logTable->show();
+    columnWidths = std::make_unique<EventLogWidths>(
+        logModel->font(), [this](const QString &szText) { return logTable->widthHint(szText, logModel->font()); });
 
     stepTimer = new QTimer(this);
     stepTimer->setSingleShot(true);
@@ -107,7 +106,7 @@ QString EventLogPage::_logPath() const
 
 bool EventLogPage::isBusy() const
 {
-    return logFile.isOpen();
+    return logFile.isOpen() || nMeasuredLines < logModel->lineCount();
 }
 
 void EventLogPage::InitEventInfo()
@@ -123,6 +122,7 @@ void EventLogPage::InitEventInfo()
     // complete when the page is.
     while (logFile.isOpen() && logFile.pos() < kFirstPieceBytes)
         _readChunk();
+    _measureLines(nullptr);
     _showLines();
     if (isBusy())
         stepTimer->start();
@@ -132,8 +132,12 @@ void EventLogPage::_step()
 {
     QElapsedTimer clock;
     clock.start();
-    while (logFile.isOpen() && clock.elapsed() < kStepBudgetMs)
+    // Lines are measured as soon as they are read, so the columns fit the rows shown.
+    _measureLines(&clock);
+    while (logFile.isOpen() && clock.elapsed() < kStepBudgetMs) {
         _readChunk();
+        _measureLines(&clock);
+    }
     _showLines();
     if (isBusy())
         stepTimer->start();
@@ -169,6 +173,13 @@ void EventLogPage::_readChunk()
     }
 }
 
+void EventLogPage::_measureLines(const QElapsedTimer *clock)
+{
+    const qsizetype nLines = logModel->lineCount();
+    while (nMeasuredLines < nLines && (!clock || clock->elapsed() < kStepBudgetMs))
+        columnWidths->addLine(logModel->line(nMeasuredLines++));
+}
+
 void EventLogPage::_takeLine(QByteArrayView line)
 {
     line = line.trimmed();
@@ -183,19 +194,17 @@ void EventLogPage::_showLines()
     if (logModel->rowCount() > nRows) {
         saveButton->setEnabled(true);
         clearButton->setEnabled(true);
-        // The first rows give the columns their widths early, so that rows are sized
-        // once and not again when the file is done.
-        if (nRows == 0 && logFile.isOpen())
-            _fitColumns();
     }
     if (!logFile.isOpen()) {
-        // Events that waited for the file's rows follow them now; one fit serves both.
+        // Events that waited for the file's rows follow them now.
         if (bAppendWaiting)
             _takeQueued();
         bAppendWaiting = false;
-        if (logModel->rowCount() > 0)
-            _fitColumns();
     }
+    // The columns follow the rows measured step by step; they change only when a step
+    // brought a wider text.
+    if (logModel->rowCount() > 0)
+        _fitColumns();
     logTable->sizeShownRows();
 }
 
@@ -222,8 +231,11 @@ bool EventLogPage::_takeQueued()
     QList<EVENTLOG_DATA> &queue = g_KirsaRaidAPI.eventLogList;
     if (queue.isEmpty())
         return false;
+    const int nFirst = logModel->rowCount();
     logModel->appendEvents(queue);
     queue.clear();
+    for (int nRow = nFirst; nRow < logModel->rowCount(); ++nRow)
+        columnWidths->addRow(logModel->row(nRow));
     if (!clearButton->isEnabled()) {
         saveButton->setEnabled(true);
         clearButton->setEnabled(true);
@@ -233,11 +245,13 @@ bool EventLogPage::_takeQueued()
 
 void EventLogPage::_fitColumns()
 {
-    std::array<int, EventLogModel::kColumns> widths{};
-    for (int nColumn = 0; nColumn < EventLogModel::kColumns; ++nColumn) {
-        logTable->resizeColumnToContents(nColumn);
-        widths[nColumn] = logTable->columnWidth(nColumn);
-    }
+    // As fitting each column to its contents would: the widest text of all its rows, and at
+    // least its header.
+    logTable->ensurePolished();
+    EventLogWidths::Widths widths = columnWidths->widths(logModel->fileRowCount(), logModel->rowCount());
+    const QHeaderView *header = logTable->horizontalHeader();
+    for (int nColumn = 0; nColumn < EventLogModel::kColumns; ++nColumn)
+        widths[nColumn] = qMax(widths[nColumn], header->sectionSizeHint(nColumn));
     widths = WidenEventLogColumns(widths);
     for (int nColumn = 0; nColumn < EventLogModel::kColumns; ++nColumn)
         logTable->setColumnWidth(nColumn, widths[nColumn]);
@@ -324,6 +338,8 @@ void EventLogPage::_clear()
     bAppendWaiting = false;
     stepTimer->stop();
     logModel->clear();
+    columnWidths->clear();
+    nMeasuredLines = 0;
     saveButton->setEnabled(false);
     clearButton->setEnabled(false);
 }

@@ -11,8 +11,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class EventLogModel;
 class EventLogView;
+class EventLogWidths;
+class QElapsedTimer;
 class QLabel;
 class QPixmap;
 class QPushButton;
@@ -31,7 +35,8 @@ public:
     void InitEventInfo();
     // Moves the queued events of the service into the table (after the file's rows).
     void AppendEventInfo();
-    // True while rows of the file are still being added.
+    // True while rows of the file are still being added, or measured for the columns'
+    // widths.
     bool isBusy() const;
 
 public slots:
@@ -43,8 +48,12 @@ private:
     // Tests reach the table through this peer.
     friend struct EventLogPageTestPeer;
 
-    // One step of background work: reads more of the file and shows what it read.
+    // One step of background work: reads more of the file, measures what it read and shows
+    // it.
     void _step();
+    // Measures the lines read and not yet measured; with a clock, only until the step's time
+    // is up.
+    void _measureLines(const QElapsedTimer *clock);
     // Reads the next piece of the file; closes the file at its end.
     void _readChunk();
     void _takeLine(QByteArrayView line);
@@ -73,4 +82,8 @@ private:
     bool bLineCut = false;  // the pending line passed the length kept of a line
     bool bAppendWaiting = false; // a refresh came while the file was still read
     QTimer *stepTimer = nullptr;
+    // What the columns need for the rows so far; the lines of the file before
+    // nMeasuredLines are in it.
+    std::unique_ptr<EventLogWidths> columnWidths;
+    qsizetype nMeasuredLines = 0;
 };

@@ -66,10 +66,22 @@ void EventLogModel::appendEvents(const QList<EVENTLOG_DATA> &events)
     const int nFirst = rowCount();
     beginInsertRows({}, nFirst, nFirst + int(events.size()) - 1);
     for (const EVENTLOG_DATA &event : events)
-        m_events.append({QString::number(m_nFileRows + m_events.size() + 1), ModuleText(event, event.strModule),
-                         event.eventTime.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")),
-                         TypeText(event.nEventType), MessageText(event)});
+        m_events.append(eventRow(m_nFileRows + int(m_events.size()), event));
     endInsertRows();
+}
+
+EventLogModel::Row EventLogModel::lineRow(int nRow, const QByteArray &line)
+{
+    const EventLogLine parsed = ParseEventLogLine(line);
+    return {QStringLiteral("%1.").arg(nRow + 1), ModuleText(parsed.record, parsed.szModule), parsed.szDate,
+            TypeText(parsed.nType), MessageText(parsed.record)};
+}
+
+EventLogModel::Row EventLogModel::eventRow(int nRow, const EVENTLOG_DATA &event)
+{
+    return {QString::number(nRow + 1), ModuleText(event, event.strModule),
+            event.eventTime.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")), TypeText(event.nEventType),
+            MessageText(event)};
 }
 
 void EventLogModel::clear()
@@ -90,10 +102,8 @@ EventLogModel::Row EventLogModel::row(int nRow) const
         return m_events.at(nRow - m_nFileRows);
     CachedRow &cached = m_cache[std::size_t(nRow % kCachedRows)];
     if (cached.nRow != nRow) {
-        const EventLogLine parsed = ParseEventLogLine(m_lines.at(nRow));
         cached.nRow = nRow;
-        cached.texts = {QStringLiteral("%1.").arg(nRow + 1), ModuleText(parsed.record, parsed.szModule), parsed.szDate,
-                        TypeText(parsed.nType), MessageText(parsed.record)};
+        cached.texts = lineRow(nRow, m_lines.at(nRow));
     }
     return cached.texts;
 }
@@ -178,6 +188,21 @@ void EventLogView::sizeShownRows()
         _sizeRows(nLast, nLast);
         nHeight += rowHeight(nLast);
     }
+}
+
+int EventLogView::widthHint(const QString &szText, const QFont &font) const
+{
+    // What the item delegate and the table make of a cell when they size its column.
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.font = font.resolve(option.font);
+    option.fontMetrics = QFontMetrics(option.font);
+    if (!szText.isEmpty()) {
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = szText;
+    }
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + (showGrid() ? 1 : 0);
 }
 
 void EventLogView::scrollTo(const QModelIndex &index, ScrollHint hint)

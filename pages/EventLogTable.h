@@ -37,6 +37,14 @@ public:
     void clear();
     // The texts the row shows.
     Row row(int nRow) const;
+    // The texts of a row made of a line of the file, or of an event of the run.
+    static Row lineRow(int nRow, const QByteArray &line);
+    static Row eventRow(int nRow, const EVENTLOG_DATA &event);
+    // The lines of the file read so far, shown or not.
+    qsizetype lineCount() const { return m_lines.size(); }
+    QByteArrayView line(qsizetype nLine) const { return m_lines.view(nLine); }
+    int fileRowCount() const { return m_nFileRows; }
+    const QFont &font() const { return m_font; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -74,6 +82,9 @@ public:
     void sizeRowsToColumns();
     // Sizes the rows in view and the last ones, which set the scroll range.
     void sizeShownRows();
+    // The width a column needs to show the text in the font whole, on one line per line of
+    // the text, as fitting the column to its contents would find it.
+    int widthHint(const QString &szText, const QFont &font) const;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 protected:

@@ -1,8 +1,9 @@
 // Starts the real main window over a "KirsaRaidEvent.log" (no enclosures) with the event
 // log page in front and measures the time to the first paint, the longest stall of the GUI
 // thread until every row is in, that time, and the resident memory. It also checks that
-// the table holds each line once, in order and numbered, and that an event of the run
-// logged while the table fills comes after them.
+// the table holds each line once, in order and numbered, that an event of the run logged
+// while the table fills comes after them, and that the last rows show whole in every
+// column.
 //
 //   bench_eventlog_load            100,000 and 500,000 lines side by side, each in a
 //                                  process of its own, with the goals
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QMap>
 #include <QProcess>
 #include <QTableView>
@@ -43,6 +45,8 @@ constexpr qint64 kGoalFirstPaintMs = 1000;
 // a run (the window, the first paint) makes a small log slower per line, never faster.
 constexpr double kGoalGrowth = 1.5;
 constexpr int kRunTimeoutMs = 600000;
+// More rows than the table shows at once.
+constexpr int kRowsAtTheEnd = 100;
 
 long ResidentKiB()
 {
@@ -162,6 +166,17 @@ int RunOnce(int argc, char *argv[], int nLines)
                && model->index(nLines, 0).data().toString() == QString::number(nLines + 1)
                && model->index(nLines, 1).data().toString() == QStringLiteral("DISK (NEW)");
 
+    // The last rows (the event and the file's last) against Qt's own fit of each column to
+    // them; done after the clock stopped.
+    table->scrollToBottom();
+    table->horizontalHeader()->setResizeContentsPrecision(kRowsAtTheEnd);
+    bool bWhole = true;
+    for (int nColumn = 0; nColumn < model->columnCount(); ++nColumn) {
+        const int nWidth = table->columnWidth(nColumn);
+        table->resizeColumnToContents(nColumn);
+        bWhole = bWhole && nWidth >= table->columnWidth(nColumn);
+    }
+
     std::printf("lines %d\n", nLines);
     std::printf("firstPaintMs %lld\n", static_cast<long long>(paints.nFirstPaintMs));
     std::printf("longestStallMs %lld\n", static_cast<long long>(nLongestStallMs));
@@ -170,7 +185,8 @@ int RunOnce(int argc, char *argv[], int nLines)
     std::printf("rows %d\n", nRows);
     std::printf("inOrder %d\n", bOrdered ? 1 : 0);
     std::printf("loggedWhileFilling %d\n", bLoggedWhileFilling ? 1 : 0);
-    return bOrdered && nFilledMs >= 0 ? 0 : 1;
+    std::printf("lastRowsWhole %d\n", bWhole ? 1 : 0);
+    return bOrdered && bWhole && nFilledMs >= 0 ? 0 : 1;
 }
 
 using Figures = QMap<QByteArray, qint64>;
@@ -206,7 +222,7 @@ int RunBoth()
     const Figures small = RunChild(kSmallLog);
     const Figures large = RunChild(kLargeLog);
     if (small.value("exitCode", 1) != 0 || large.value("exitCode", 1) != 0) {
-        std::printf("a run failed: rows missing, out of order, or never all in\n");
+        std::printf("a run failed: rows missing, out of order, cut short, or never all in\n");
         return 1;
     }
     const auto row = [&](const char *szName, const char *szKey) {
@@ -221,6 +237,8 @@ int RunBoth()
     row("rows", "rows");
     std::printf("%-28s %12s %12s\n", "in order, run's event last", small.value("inOrder") ? "yes" : "NO",
                 large.value("inOrder") ? "yes" : "NO");
+    std::printf("%-28s %12s %12s\n", "last rows shown whole", small.value("lastRowsWhole") ? "yes" : "NO",
+                large.value("lastRowsWhole") ? "yes" : "NO");
     std::printf("%-28s %12s %12s\n", "event logged while filling", small.value("loggedWhileFilling") ? "yes" : "no",
                 large.value("loggedWhileFilling") ? "yes" : "no");
 

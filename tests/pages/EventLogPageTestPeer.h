@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 
 struct EventLogPageTestPeer {
     explicit EventLogPageTestPeer(EventLogPage &page) : p(page) {}
@@ -24,6 +25,12 @@ struct EventLogPageTestPeer {
     int height(int nRow) const { return p.logTable->rowHeight(nRow); }
     int rowAt(int y) const { return p.logTable->rowAt(y); }
     QScrollBar *scrollBar() const { return p.logTable->verticalScrollBar(); }
+    QTableView *table() const { return p.logTable; }
+    // The font the cells are drawn in.
+    QFont cellFont() const
+    {
+        return p.logModel->index(0, 0).data(Qt::FontRole).value<QFont>().resolve(p.logTable->font());
+    }
     bool buttonsEnabled() const { return p.saveButton->isEnabled() && p.clearButton->isEnabled(); }
     bool buttonsDisabled() const { return !p.saveButton->isEnabled() && !p.clearButton->isEnabled(); }
 };

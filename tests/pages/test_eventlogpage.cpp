@@ -5,6 +5,7 @@
 #include "pages/EventLogLines.h"
 #include "pages/EventLogPage.h"
 #include "pages/EventLogTable.h"
+#include "pages/EventLogWidths.h"
 #include "tests/pages/EventLogPageTestPeer.h"
 #include "tests/pages/PageFixtures.h"
 
@@ -49,6 +50,50 @@ QByteArray MixedLine(int n)
     case 1: return QStringLiteral("R5 (S1);2026/04/02 08:00:00;2;9;R5 (S1);KIRSA (KD%1);3;77;0\n").arg(n).toUtf8();
     default: return QStringLiteral("plain words %1\n").arg(n).toUtf8();
     }
+}
+
+// The page at the size the main window gives it, on screen.
+struct ShownPage {
+    QPixmap background{609, 391};
+    EventLogPage page{&background};
+
+    // Shows the page and waits until it has read and measured the whole log.
+    bool loaded()
+    {
+        page.show();
+        return QTest::qWaitForWindowExposed(&page) && QTest::qWaitFor([this] { return !page.isBusy(); }, kWaitMs);
+    }
+};
+
+int LastRowInView(const EventLogPageTestPeer &peer)
+{
+    const int nLast = peer.rowAt(peer.table()->viewport()->height() - 1);
+    return nLast < 0 ? peer.rows() - 1 : nLast;
+}
+
+// The cells of the rows in view whose text, one line per line of the text, is wider than
+// the room the cell leaves it: such a text is cut short on screen (or broken into lines).
+QStringList CutCells(const EventLogPageTestPeer &peer)
+{
+    QTableView *table = peer.table();
+    const QFontMetricsF metrics(peer.cellFont());
+    // A cell is its column less the grid line, and its text keeps a margin on both sides.
+    const int nMargin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    QStringList cut;
+    for (int nRow = qMax(0, peer.rowAt(0)); nRow <= LastRowInView(peer); ++nRow) {
+        for (int nColumn = 0; nColumn < EventLogModel::kColumns; ++nColumn) {
+            const int nRoom = peer.width(nColumn) - 1 - 2 * nMargin;
+            for (const QString &szLine : peer.cell(nRow, nColumn).split(QLatin1Char('\n')))
+                if (metrics.horizontalAdvance(szLine) > nRoom)
+                    cut << QStringLiteral("row %1 column %2: \"%3\" needs %4, has %5")
+                               .arg(nRow)
+                               .arg(nColumn)
+                               .arg(szLine)
+                               .arg(metrics.horizontalAdvance(szLine))
+                               .arg(nRoom);
+        }
+    }
+    return cut;
 }
 
 } // namespace
@@ -200,12 +245,9 @@ private slots:
         for (int n = 0; n < nLines; ++n)
             content += MixedLine(n);
         QVERIFY(dir.write(kLog, content));
-        QPixmap background(609, 391);
-        EventLogPage page(&background);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        EventLogPageTestPeer peer(page);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isBusy(), kWaitMs);
+        ShownPage shown;
+        QVERIFY(shown.loaded());
+        EventLogPageTestPeer peer(shown.page);
         QCOMPARE(peer.rows(), nLines);
         for (int n = 0; n < nLines; ++n) {
             const QString szNumber = QStringLiteral("%1.").arg(n + 1);
@@ -293,6 +335,89 @@ private slots:
         const std::array<int, 5> result = WidenEventLogColumns(widths);
         QCOMPARE(QList<int>(result.begin(), result.end()), fitted);
     }
+    // The widest texts of a long log come last: a number of more digits, a longer module, a
+    // wider type, a longer date and a longer message. The columns fit them, and an event of
+    // the run whose number has one digit more and whose texts are longer still widens them,
+    // while the view stands at the top.
+    void lastRowsShowWhole()
+    {
+        pagetest::AppDir dir;
+        const int nLines = 9999;
+        QByteArray content;
+        for (int n = 1; n <= nLines - 3; ++n)
+            content += QStringLiteral("DISK (KD%1);2026/04/01 12:00:00;0;18;;KD%1;3;77;0\n").arg(n).toUtf8();
+        content += "DISK (KIRSA KD1000 SATA EXTENDED, KD9997);2026/04/01 12:00:00;0;18;;KD9997;3;77;0\n"
+                   "DISK (KD9998);2026/04/01 12:00:00 (clock reset);1;18;;KD9998;3;77;0\n"
+                   "DISK (KD9999);2026/04/01 12:00:00;0;18;;KIRSA KD1000 SATA EXTENDED FIRMWARE (KD9999);3;77;0\n";
+        QVERIFY(dir.write(kLog, content));
+        ShownPage shown;
+        QVERIFY(shown.loaded());
+        EventLogPageTestPeer peer(shown.page);
+        QCOMPARE(peer.rows(), nLines);
+
+        peer.table()->scrollToBottom();
+        QCOMPARE(LastRowInView(peer), nLines - 1);
+        QStringList cut = CutCells(peer);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+
+        peer.table()->scrollToTop();
+        EVENTLOG_DATA event = QueuedEvent(18, QStringLiteral("KIRSA KD1000 SATA EXTENDED FIRMWARE REVISION B (Q1)"));
+        event.strModule = QStringLiteral("DISK (KIRSA KD1000 SATA EXTENDED FIRMWARE REVISION B, Q1)");
+        g_KirsaRaidAPI.eventLogList.append(event);
+        shown.page.slotRefreshGUIData();
+        QCOMPARE(peer.rows(), nLines + 1);
+        QCOMPARE(peer.cell(nLines, 0), QString::number(nLines + 1));
+        peer.table()->scrollToBottom();
+        QCOMPARE(LastRowInView(peer), nLines);
+        cut = CutCells(peer);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // A line of the file is measured unless one before it differed from it only in digits of
+    // the texts shown as written (module, date, disk), which take the same room; the digits
+    // of the numbers that make the texts (type, code, RAID field, port, controller index)
+    // always count, and so does every digit of a line whose fields are not certain.
+    void linesMeasuredUnlessOnlyDigitsOfTextsDiffer_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("measured");
+        const QByteArray line = "DISK (KD1);2026/04/01 12:00:00;1;19;1;KD1;3;77;0";
+        QTest::newRow("digits of module, date, disk")
+            << line << QByteArray("DISK (KD7);2027/05/09 18:59:59;1;19;1;KD8;3;77;0") << false;
+        QTest::newRow("a letter") << line << QByteArray("DISK (KE1);2026/04/01 12:00:00;1;19;1;KD1;3;77;0") << true;
+        QTest::newRow("type") << line << QByteArray("DISK (KD1);2026/04/01 12:00:00;2;19;1;KD1;3;77;0") << true;
+        QTest::newRow("code") << line << QByteArray("DISK (KD1);2026/04/01 12:00:00;1;18;1;KD1;3;77;0") << true;
+        QTest::newRow("disk error word") << line << QByteArray("DISK (KD1);2026/04/01 12:00:00;1;19;7;KD1;3;77;0")
+                                         << true;
+        QTest::newRow("port") << line << QByteArray("DISK (KD1);2026/04/01 12:00:00;1;19;1;KD1;9;77;0") << true;
+        QTest::newRow("controller index") << line << QByteArray("DISK (KD1);2026/04/01 12:00:00;1;19;1;KD1;3;77;9")
+                                          << true;
+        // Cut short after the date, a line reads its date as the code too.
+        QTest::newRow("fields not certain") << QByteArray("DISK (KD1);18") << QByteArray("DISK (KD1);17") << true;
+    }
+    void linesMeasuredUnlessOnlyDigitsOfTextsDiffer()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, measured);
+        const EventLogModel model;
+        const QFontMetricsF metrics(model.font());
+        for (char cDigit = '1'; cDigit <= '9'; ++cDigit)
+            if (metrics.horizontalAdvance(QLatin1Char(cDigit)) != metrics.horizontalAdvance(QLatin1Char('0')))
+                QSKIP("the cell font's digits differ in width");
+        QStringList texts;
+        EventLogWidths widths(model.font(), [&texts](const QString &szText) {
+            texts << szText;
+            return int(szText.size());
+        });
+        widths.addLine(first);
+        const qsizetype nFirst = texts.size();
+        QVERIFY(nFirst > 0);
+        widths.addLine(second);
+        QCOMPARE(texts.size() > nFirst, measured);
+    }
+
     // Short contents: after loading, the five columns fill exactly 585 pixels.
     void shortRowsFillTheTable()
     {
