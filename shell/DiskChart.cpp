@@ -1,6 +1,7 @@
 #include "shell/DiskChart.h"
 
-#include <QFontMetrics>
+#include "shell/TextFit.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -157,10 +158,5 @@ QRect DiskChart::textRect() const
 QString DiskChart::shownText() const
 {
     // Half the outline lies inside the rectangle on each side.
-    const int nRoom = textRect().width() - m_nPenWidth;
-    const QFontMetrics metrics(font());
-    QStringList lines = m_szText.split(QLatin1Char('\n'));
-    for (QString &szLine : lines)
-        szLine = metrics.elidedText(szLine, Qt::ElideRight, nRoom);
-    return lines.join(QLatin1Char('\n'));
+    return textfit::elidedLines(font(), m_szText, textRect().width() - m_nPenWidth);
 }

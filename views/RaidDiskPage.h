@@ -18,6 +18,7 @@
 #include <QWidget>
 
 class DiskChart;
+class QBrush;
 class QLabel;
 class QPixmap;
 class QPushButton;
@@ -102,6 +103,9 @@ private:
     void drawDiskRow(unsigned char nController, unsigned char nPort, int y, int nSelectedPage = -1,
                      bool bSpareRow = false, unsigned char nSelectedRaid = 0, unsigned char nSelectedMember = 0);
     void drawDiskTile(unsigned char nController, unsigned char nPort, int y, uint32_t nCapacity);
+    // The large chart, once its shape and brushes are set, and beside it one legend row per
+    // brush with its text.
+    void showDiskChart(const QBrush brushes[], const QStringList &texts);
 
     // Pop-up control.
     void sendSystemInfo(unsigned char nController);

@@ -4,6 +4,7 @@
 #include "views/RaidDiskPage.h"
 
 #include "shell/DiskChart.h"
+#include "shell/TextFit.h"
 #include "views/ItemKey.h"
 #include "views/ViewHelpers.h"
 
@@ -355,22 +356,34 @@ void RaidDiskPage::drawRaidPicture(unsigned char nController, unsigned char nRai
 
 // ---- Disk picture ---------------------------------------------------------------------
 
+void RaidDiskPage::showDiskChart(const QBrush brushes[], const QStringList &texts)
+{
+    modelChart->setGeometry(190, 155, 190, 190);
+    modelChart->setVisible(true);
+    const int nRows = std::min<int>(texts.size(), kLegendRows);
+    for (int i = 0; i < nRows; ++i) {
+        legendCharts[i]->setShape(DiskChart::Rect, QRect(0, 0, 15, 15), false);
+        legendCharts[i]->setBrush(brushes[i], false);
+        legendCharts[i]->setGeometry(390, 160 + 20 * i, 15, 15);
+        legendCharts[i]->setVisible(true);
+        legendLabels[i]->setGeometry(408, 158 + 20 * i, 170, 20);
+    }
+    // The legend was drawn for a narrower face than this system's: from the page's own
+    // 12 pixels down to the chart tiles' 10.
+    textfit::fitLabels(legendLabels, texts.mid(0, nRows), 12, 10);
+    for (int i = 0; i < nRows; ++i)
+        legendLabels[i]->setVisible(true);
+}
+
 void RaidDiskPage::drawPlainDiskPicture(const QByteArray &key)
 {
     const SATA_PORT &disk = controllerTable[itemkey::at(key, 1)].ctrlRecord.sataPort[itemkey::at(key, 5)];
     modelChart->setShape(DiskChart::Ellipse, QRect(5, 5, 180, 180), false);
     modelChart->setBrush(unusedBrush(), false);
-    modelChart->setGeometry(190, 155, 190, 190);
-    modelChart->setVisible(true);
-    legendCharts[0]->setShape(DiskChart::Rect, QRect(0, 0, 15, 15), false);
-    legendCharts[0]->setBrush(unusedBrush(), false);
-    legendCharts[0]->setGeometry(390, 160, 15, 15);
-    legendCharts[0]->setVisible(true);
-    legendLabels[0]->setText(QStringLiteral("%1(%2)%3 - %4")
-                                 .arg(diskWord(), unusedWord(), disk.nErrorBits != 0 ? QStringLiteral("(B)") : QString(),
-                                      capacityText(disk.nCapacity)));
-    legendLabels[0]->setGeometry(408, 158, 170, 20);
-    legendLabels[0]->setVisible(true);
+    const QBrush brushes[] = {unusedBrush()};
+    showDiskChart(brushes, {QStringLiteral("%1(%2)%3 - %4")
+                                .arg(diskWord(), unusedWord(), disk.nErrorBits != 0 ? QStringLiteral("(B)") : QString(),
+                                     capacityText(disk.nCapacity))});
 }
 
 void RaidDiskPage::drawDiskPicture(const QByteArray &key)
@@ -438,15 +451,11 @@ void RaidDiskPage::drawDiskPicture(const QByteArray &key)
         modelChart->setShape(DiskChart::Pie, QRect(5, 5, 180, 180), false);
         modelChart->setPieAngle(starts, spans, brushes, nSlices, false);
     }
-    modelChart->setGeometry(190, 155, 190, 190);
-    modelChart->setVisible(true);
+    QBrush rowBrushes[3];
+    QStringList texts;
     for (int i = 0; i < nSlices; ++i) {
-        legendCharts[i]->setShape(DiskChart::Rect, QRect(0, 0, 15, 15), false);
-        legendCharts[i]->setBrush(slices[i].brush, false);
-        legendCharts[i]->setGeometry(390, 160 + 20 * i, 15, 15);
-        legendCharts[i]->setVisible(true);
-        legendLabels[i]->setText(slices[i].szText);
-        legendLabels[i]->setGeometry(408, 158 + 20 * i, 170, 20);
-        legendLabels[i]->setVisible(true);
+        rowBrushes[i] = slices[i].brush;
+        texts << slices[i].szText;
     }
+    showDiskChart(rowBrushes, texts);
 }

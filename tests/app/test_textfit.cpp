@@ -2,8 +2,9 @@
 // has and the font set-up of the program itself (the catalogue, the substitutions and
 // the application font that main installs): the chart tiles of both configuration
 // pages with the widest capacities, the capacity spin box, the level radios, Apply and
-// Cancel, and the message window's text. A text that cannot fit a tile is elided and
-// the tile's tool tip holds what was cut.
+// Cancel, the message window's text, and the tiles and legends of the information page's
+// pictures. A text that cannot fit a tile is elided and the tile's tool tip holds what was
+// cut.
 #include "app/Startup.h"
 #include "config/ConfigurationAdvPage.h"
 #include "config/ConfigurationPage.h"
@@ -14,6 +15,7 @@
 #include "shell/DiskChart.h"
 #include "shell/MessageWindow.h"
 #include "tests/service/ServiceFixtures.h"
+#include "tests/views/RaidDiskPagePeer.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTextCursor>
@@ -79,6 +82,28 @@ std::unique_ptr<KV900_CONTROLLER_INFO> WideRecord()
     return info;
 }
 
+// A second controller of two single-disk volumes of the largest capacity, one on a bad disk.
+std::unique_ptr<KV900_CONTROLLER_INFO> SingleVolumes()
+{
+    auto info = fixture::Controller();
+    for (uchar slot = 0; slot < 2; ++slot) {
+        fixture::Raid(*info, slot, KV900_RAID_TYPE_SINGLE, 1);
+        RAID_PORT &volume = info->ctrlRecord.raidPort[slot];
+        SetText(volume.szName, sizeof(volume.szName), slot == 0 ? "Photos" : "Films");
+        volume.nCapacity = kHugeDisk;
+        fixture::MemberArea(*info, slot, kHugeDisk, 0, slot, 0, 0, kHugeDisk);
+        SetText(info->ctrlRecord.sataPort[slot].szModel, 41, "KIRSA KD100000 SATA");
+    }
+    info->ctrlRecord.sataPort[0].nErrorBits = 0x80;
+    return info;
+}
+
+const QRegularExpression &CapacityPattern()
+{
+    static const QRegularExpression capacity(QStringLiteral("\\d+\\.\\d\\d GB"));
+    return capacity;
+}
+
 // Each shown tile draws lines that fit within its outline; a disk tile shows its whole
 // text; a tile whose text was cut has a tool tip that names each capacity of the text.
 void CheckTiles(QWidget &page, const char *szWhere)
@@ -99,12 +124,34 @@ void CheckTiles(QWidget &page, const char *szWhere)
         if (tile->textMode() == 1)
             QVERIFY2(szShown == tile->text(), qPrintable(szWhat));
         if (szShown != tile->text()) {
-            static const QRegularExpression capacity(QStringLiteral("\\d+\\.\\d\\d GB"));
-            for (const QRegularExpressionMatch &match : capacity.globalMatch(tile->text()))
+            for (const QRegularExpressionMatch &match : CapacityPattern().globalMatch(tile->text()))
                 QVERIFY2(tile->toolTip().contains(match.captured()), qPrintable(szWhat + " tip " + tile->toolTip()));
         }
     }
     QVERIFY2(nShown >= 4, szWhere);
+}
+
+// Each shown legend row of the disk picture holds its whole text, capacity included, in its
+// box: up to "99999.99 GB" no legend text is so long that it must be elided.
+void CheckLegend(RaidDiskPageTestPeer &peer, const QString &szWhere)
+{
+    int nShown = 0;
+    for (int i = 0; i < RaidDiskPage::kLegendRows; ++i) {
+        const QLabel *label = peer.legendLabel(i);
+        if (!label->isVisibleTo(&peer.p))
+            continue;
+        ++nShown;
+        const int nRoom = label->contentsRect().width() - 2 * label->margin();
+        const qreal nNeeded = QFontMetricsF(label->font()).horizontalAdvance(label->text());
+        const QString szWhat = QStringLiteral("%1: \"%2\" needs %3 of %4 pixels, tip \"%5\"")
+                                   .arg(szWhere, label->text())
+                                   .arg(nNeeded)
+                                   .arg(nRoom)
+                                   .arg(label->toolTip());
+        QVERIFY2(nNeeded <= nRoom, qPrintable(szWhat));
+        QVERIFY2(label->text().contains(CapacityPattern()) && label->toolTip().isEmpty(), qPrintable(szWhat));
+    }
+    QVERIFY2(nShown >= 1, qPrintable(szWhere));
 }
 
 // A radio shows its indicator and the ink of its whole text inside its group box.
@@ -245,6 +292,39 @@ private slots:
         const int nRoom = edit->contentsRect().width() - margins.left() - margins.right() - 4;
         const int nNeeded = QFontMetrics(edit->font()).horizontalAdvance(edit->text());
         QVERIFY2(nNeeded <= nRoom, qPrintable(QStringLiteral("%1 of %2 pixels").arg(nNeeded).arg(nRoom)));
+    }
+
+    // The information page: the tiles of the controller and RAID pictures and the legend of
+    // every disk picture, for every item of its tree.
+    void infoPage()
+    {
+        KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 1, *SingleVolumes(), 2);
+        const auto restore = qScopeGuard(
+            [] { KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 1, *fixture::Controller(), 1); });
+        RaidDiskPage page(&m_background, 0, KV900_NO_RAID);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        RaidDiskPageTestPeer peer(page);
+        QList<QByteArray> keys;
+        QStringList labels;
+        for (QTreeWidgetItemIterator it(peer.tree()); *it; ++it) {
+            keys << (*it)->data(0, Qt::UserRole).toByteArray();
+            labels << (*it)->text(0);
+        }
+        QList<unsigned char> kinds;
+        for (int i = 0; i < keys.size(); ++i) {
+            page.slotUpdateSelectedInfo(keys[i]);
+            QCOMPARE(page.currentItem(), keys[i]);
+            const unsigned char nKind = itemkey::kind(keys[i]);
+            kinds << nKind;
+            const QString szWhere = QStringLiteral("item \"%1\" of kind %2").arg(labels[i]).arg(nKind);
+            if (nKind == ITEM_CONTROLLER || nKind == ITEM_RAID)
+                CheckTiles(page, qPrintable(szWhere));
+            else
+                CheckLegend(peer, szWhere);
+        }
+        for (unsigned char nKind = ITEM_CONTROLLER; nKind <= ITEM_SPARE; ++nKind)
+            QVERIFY2(kinds.contains(nKind), qPrintable(QStringLiteral("no item of kind %1").arg(nKind)));
     }
 
     // The buttons of the other pages, each page in an empty application folder.

@@ -1,8 +1,9 @@
 // Writes pictures of the RAID and disk information page for review into the folder given
 // as the first argument: the controller picture, the RAID picture, the pie of a disk
-// holding two RAIDs, a stand-alone disk, a single-disk volume, the no-data view, and both
-// pop-ups (one supply rail abnormal). The enclosures are in-process emulated ones with a
-// spare, a single-disk volume and a bad disk. Not a test.
+// holding two RAIDs, a bad disk, two stand-alone disks, a single-disk volume, the no-data
+// view, and both pop-ups (one supply rail abnormal). The enclosures are in-process emulated
+// ones with a spare, a single-disk volume and two bad disks, one of them of the widest
+// capacity the legend shows. Not a test.
 #include "tests/views/RaidDiskPagePeer.h"
 
 #include "controller/kv900_protocol.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 int qInitResources_KirsaRaidMgr();
 
@@ -41,7 +43,8 @@ const char *kScenario = R"({
       ],
       "volumes": [{ "node": 0, "sizeMiB": 16 }] },
     { "name": "shelf", "serial": "0x4B560301",
-      "disks": [ { "port": 0, "model": "KIRSA KD4000 SATA", "serial": "KD4A0001", "capacityGB": 4000 } ],
+      "disks": [ { "port": 0, "model": "KIRSA KD4000 SATA", "serial": "KD4A0001", "capacityGB": 4000 },
+                 { "port": 1, "model": "KIRSA KD100000 SATA", "serial": "KDXA0002", "capacityGB": 99999 } ],
       "raids": [ { "slot": 0, "type": "single", "name": "Photos", "members": [ { "port": 0 } ] } ],
       "volumes": [{ "node": 1, "sizeMiB": 16 }] }
   ]
@@ -85,11 +88,13 @@ int main(int argc, char *argv[])
         const uchar nCount = g_KirsaRaidAPI.InitializeAllControllerInfo();
         g_KirsaRaidAPI.GetSystemInfo(nCount);
         g_KirsaRaidAPI.SetInitState(nCount != 0);
-        // The bad disk: error bits as the chip reports them after a failed read.
+        // The bad disks: error bits as the chip reports them after a failed read.
         auto info = std::make_unique<KV900_CONTROLLER_INFO>();
-        if (g_KirsaRaidAPI.GetControllerInfoCopy(0, info.get())) {
-            info->ctrlRecord.sataPort[2].nErrorBits = 0x80;
-            KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, 0, *info, nCount);
+        for (const auto [nController, nPort] : {std::pair{0, 2}, std::pair{1, 1}}) {
+            if (g_KirsaRaidAPI.GetControllerInfoCopy(uchar(nController), info.get())) {
+                info->ctrlRecord.sataPort[nPort].nErrorBits = 0x80;
+                KirsaRaidAPITestPeer::SetController(g_KirsaRaidAPI, uchar(nController), *info, nCount);
+            }
         }
     }
 
@@ -103,9 +108,11 @@ int main(int argc, char *argv[])
         {itemkey::make(ITEM_CONTROLLER, 0), "raiddisk-controller.png"},
         {itemkey::make(ITEM_RAID, 0, 0), "raiddisk-raid.png"},
         {itemkey::make(ITEM_MEMBER, 0, 0, 0, 0, 0), "raiddisk-disk-two-raids.png"},
+        {itemkey::make(ITEM_MEMBER, 0, 0, 2, 0, 2), "raiddisk-bad-disk.png"},
         {itemkey::make(ITEM_SPARE, 0, 0, itemkey::kNone, 0, 3), "raiddisk-spare.png"},
         {itemkey::make(ITEM_DISK, 0, itemkey::kNone, itemkey::kNone, itemkey::kNone, 4), "raiddisk-standalone.png"},
         {itemkey::make(ITEM_SINGLE_DISK, 1, 0, 0, 0, 0), "raiddisk-single-volume.png"},
+        {itemkey::make(ITEM_DISK, 1, itemkey::kNone, itemkey::kNone, itemkey::kNone, 1), "raiddisk-standalone-wide.png"},
     };
     for (const auto &shot : shots) {
         page->slotUpdateSelectedInfo(shot.key);
