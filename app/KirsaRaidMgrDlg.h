@@ -112,8 +112,13 @@ public:
     void ShowMessageBox(unsigned int nCode, unsigned char nController, unsigned char nRaidPort,
                         unsigned char nPort);
     // An event mail that was not delivered: a line in the event log (code 28) and one
-    // warning while no earlier one is open.
-    void ReportMailFailure(const QString &szReason, const QString &strController, unsigned char nController);
+    // warning while no earlier one is open. refused, when the server refused every
+    // recipient, names them in the line whatever their number.
+    void ReportMailFailure(const QString &szReason, const QString &strController, unsigned char nController,
+                           const MailRefusals &refused = {});
+    // An event mail delivered to some recipients only: a line naming every refused one
+    // (code 29) and a warning as for a failure.
+    void ReportMailRefusals(const MailRefusals &refused, const QString &strController, unsigned char nController);
 
 signals:
     void InfoChanged();
@@ -264,6 +269,15 @@ private:
     bool bFirmwareUpdating = false; // the firmware page said an update runs
     bool bQuitDeferred = false;
     bool bMailWarningOpen = false;
+    // The event log line of a mail's outcome, and the warning about it.
+    void _logMailOutcome(int nCode, const QString &szText, const QString &strController, unsigned char nController);
+    void _warnOfMail(const QString &szText);
+    // Every event reaches the log through here, so that a log that cannot be written is
+    // told once.
+    void _appendToLog(const EVENTLOG_DATA &record);
+    // A warning that does not wait for its answer: events and mail outcomes arrive in the
+    // window's own reactions. onAnswered runs when the user has answered.
+    void _warn(const QString &szTitle, const QString &szText, std::function<void()> onAnswered = {});
     MessageWindowCascade messageWindows;
     QTimer *quitCheckTimer = nullptr;
     // Ends the event loop; tests watch it instead.

@@ -39,20 +39,18 @@ void KirsaRaidMgrDlg::ShowMessageBox(unsigned int nCode, unsigned char nControll
 
     auto *messageWnd = new MessageWindow(szTranslated, record.nEventType, this, false);
     messageWnd->setAttribute(Qt::WA_DeleteOnClose);
-    g_KirsaRaidAPI.AppendEventLog(&record);
+    _appendToLog(record);
     if (!szBody.isEmpty()) {
         const QPointer<KirsaRaidMgrDlg> self(this);
         g_KirsaRaidAPI.SendMail(szBody, nullptr,
                                 [self, strController = record.strController, nController = record.nController](
-                                    bool bSuccess, const QString &szReason, const QStringList &szRefused) {
+                                    bool bSuccess, const QString &szReason, const MailRefusals &refused) {
                                     if (!self)
                                         return;
-                                    // Recipients the server refused did not get it, though others did.
                                     if (!bSuccess)
-                                        self->ReportMailFailure(szReason, strController, nController);
-                                    else if (!szRefused.isEmpty())
-                                        self->ReportMailFailure(Smtp::refusedReason(szRefused), strController,
-                                                                nController);
+                                        self->ReportMailFailure(szReason, strController, nController, refused);
+                                    else if (!refused.isEmpty())
+                                        self->ReportMailRefusals(refused, strController, nController);
                                 });
     }
     // Hidden to the tray or minimised, the window comes back as from the tray, so that
@@ -65,34 +63,84 @@ void KirsaRaidMgrDlg::ShowMessageBox(unsigned int nCode, unsigned char nControll
     messageWnd->show();
 }
 
+namespace {
+
+// A mail's reason in the log is cut here; refused addresses are kept whole beyond it.
+constexpr qsizetype kMaxLogReason = 200;
+
+} // namespace
+
 void KirsaRaidMgrDlg::ReportMailFailure(const QString &szReason, const QString &strController,
-                                       unsigned char nController)
+                                       unsigned char nController, const MailRefusals &refused)
+{
+    QString szLogReason = szReason.left(kMaxLogReason);
+    if (!refused.isEmpty()) {
+        const qsizetype nLead = Smtp::noneAcceptedReason(QString()).size();
+        szLogReason = Smtp::noneAcceptedReason(mailrefusal::logText(refused, kMaxLogReason - nLead));
+    }
+    _logMailOutcome(EV_MAIL_FAILED, szLogReason, strController, nController);
+    _warnOfMail(tr("The notification mail could not be sent:\n\n%1").arg(szReason));
+}
+
+void KirsaRaidMgrDlg::ReportMailRefusals(const MailRefusals &refused, const QString &strController,
+                                        unsigned char nController)
+{
+    _logMailOutcome(EV_MAIL_PARTLY_REFUSED, mailrefusal::logText(refused, kMaxLogReason), strController,
+                    nController);
+    _warnOfMail(tr("The notification mail was sent, but the SMTP server refused these recipient(s):\n\n%1")
+                    .arg(mailrefusal::listText(refused, QStringLiteral("\n"))));
+}
+
+void KirsaRaidMgrDlg::_logMailOutcome(int nCode, const QString &szText, const QString &strController,
+                                      unsigned char nController)
 {
     // One log line, never mailed itself, so that a dead server cannot feed a loop.
     EVENTLOG_DATA record;
     record.eventTime = QDateTime::currentDateTime();
     record.nEventType = 1;
-    record.nCode = EV_MAIL_FAILED;
+    record.nCode = nCode;
     record.strModule = QStringLiteral("EMail Notification");
-    record.strRaid = szReason.left(200);
+    record.strRaid = szText;
     record.strDisk = QStringLiteral("NULL");
     record.nDisk = 0;
     record.strController = strController;
     record.nController = nController;
-    g_KirsaRaidAPI.AppendEventLog(&record);
+    _appendToLog(record);
     emit EventLogChanged();
+}
 
-    // A burst of failed mails brings one box, not a stack of them.
+void KirsaRaidMgrDlg::_warnOfMail(const QString &szText)
+{
+    // A burst of mail outcomes brings one box, not a stack of them.
     if (bMailWarningOpen)
         return;
     bMailWarningOpen = true;
     const QPointer<KirsaRaidMgrDlg> self(this);
-    userprompt::Prompt prompt{QMessageBox::Warning, QStringLiteral("EMail Notification"),
-                              tr("The notification mail could not be sent:\n\n%1").arg(szReason), QMessageBox::Ok};
+    _warn(QStringLiteral("EMail Notification"), szText, [self] {
+        if (self)
+            self->bMailWarningOpen = false;
+    });
+}
+
+void KirsaRaidMgrDlg::_appendToLog(const EVENTLOG_DATA &record)
+{
+    CKirsaRaidAPI::EventLogFailure failure;
+    g_KirsaRaidAPI.AppendEventLog(&record, &failure);
+    if (failure.szReason.isEmpty())
+        return;
+    _warn(KirsaTableTr("CKirsaRaidAPI", st_szCommonText, 9),
+          tr("The event log %1 cannot be written: %2\n\nEvents are listed on the event log page until the "
+             "program ends, but they are not kept.")
+              .arg(failure.szPath, failure.szReason));
+}
+
+void KirsaRaidMgrDlg::_warn(const QString &szTitle, const QString &szText, std::function<void()> onAnswered)
+{
+    userprompt::Prompt prompt{QMessageBox::Warning, szTitle, szText, QMessageBox::Ok};
     prompt.bModeless = true;
     userprompt::show(QApplication::activeWindow(), prompt,
-                     [self](QMessageBox::StandardButton) {
-                         if (self)
-                             self->bMailWarningOpen = false;
+                     [onAnswered = std::move(onAnswered)](QMessageBox::StandardButton) {
+                         if (onAnswered)
+                             onAnswered();
                      });
 }

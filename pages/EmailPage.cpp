@@ -371,14 +371,14 @@ void EmailPage::slotSendMailTest()
                                             "notification mail properly or not.")
                            + QStringLiteral("\n\n");
     const QPointer<EmailPage> self(this);
-    g_KirsaRaidAPI.SendMail(szBody, &info, [self](bool bSuccess, const QString &szReason, const QStringList &szRefused) {
+    g_KirsaRaidAPI.SendMail(szBody, &info, [self](bool bSuccess, const QString &szReason, const MailRefusals &refused) {
         if (!self)
             return;
         if (!bSuccess)
             self->_warn(tr("The test mail could not be sent:\n\n%1").arg(szReason));
-        else if (!szRefused.isEmpty())
+        else if (!refused.isEmpty())
             self->_warn(tr("The test mail was sent, but the SMTP server refused these recipient(s):\n\n%1")
-                            .arg(szRefused.join(QLatin1Char('\n'))));
+                            .arg(mailrefusal::listText(refused, QStringLiteral("\n"))));
         else
             self->_inform(tr("It has sent a test mail to the specified recipient(s) already."));
     });

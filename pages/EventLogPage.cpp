@@ -101,7 +101,7 @@ QString EventLogPage::_title() const
 
 QString EventLogPage::_logPath() const
 {
-    return g_KirsaRaidAPI.GetCurrentAPPath() + QStringLiteral("/KirsaRaidEvent.log");
+    return g_KirsaRaidAPI.EventLogPath();
 }
 
 bool EventLogPage::isBusy() const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "service/KirsaRaidAPIDef.h"
+#include "service/MailRefusal.h"
 
 #include <QList>
 #include <QString>
@@ -139,14 +140,24 @@ public:
 
     // ---- Event texts and the event log (GUI thread).
     void TranslateEventMessage(const EVENTLOG_DATA *eventData, QString &translated, QString &english);
-    void AppendEventLog(const EVENTLOG_DATA *eventData);
+    // Why an event's line is not in the log file.
+    struct EventLogFailure {
+        QString szPath;  // the file, or its bare name without an application directory
+        QString szReason;
+    };
+    // Queues the event for the event-log page and appends its line to the log file. The
+    // run's first line that cannot be written fills *firstFailure (when given), so that
+    // the user is told once; later failures leave it untouched.
+    void AppendEventLog(const EVENTLOG_DATA *eventData, EventLogFailure *firstFailure = nullptr);
+    // The log file, "KirsaRaidEvent.log" in the application directory; empty without one.
+    QString EventLogPath() const;
 
     // ---- Mail, single instance and backup settings (defined beside the mail client).
     void SetEventForEMailNotification(const MAILINFO *info);
     // Sends in the background. outcome, when given, is called once in this thread with
     // whether the server took the mail and its reply, or why it did not, and the
-    // recipients it refused while taking the mail for the others ("address (reply)").
-    using MailOutcome = std::function<void(bool bSuccess, const QString &szReason, const QStringList &szRefused)>;
+    // recipients it refused (Smtp::finished).
+    using MailOutcome = std::function<void(bool bSuccess, const QString &szReason, const MailRefusals &refused)>;
     void SendMail(QString szBody, const MAILINFO *info, MailOutcome outcome = {});
     bool IsAPRunning(bool bWrite);
     bool AccessButtonBackupSettings(bool bWrite, BUTTONBACKUP_SETTING *setting);

@@ -73,7 +73,9 @@ enum {
     EV_FAN_ABNORMAL = 26,
     EV_TEMPERATURE_ABNORMAL = 27,
     // A notification mail could not be sent; logged, never mailed.
-    EV_MAIL_FAILED = 28
+    EV_MAIL_FAILED = 28,
+    // A notification mail was sent, but some recipients were refused; logged, never mailed.
+    EV_MAIL_PARTLY_REFUSED = 29
 };
 
 // No current RAID; also the "not applicable" byte of an item key.

@@ -44,19 +44,24 @@ static QString EventLogLine(const EVENTLOG_DATA &event)
     return szLine;
 }
 
-void CKirsaRaidAPI::AppendEventLog(const EVENTLOG_DATA *eventData)
+QString CKirsaRaidAPI::EventLogPath() const
+{
+    // Without an application directory the path would name a file under the root folder.
+    const QString strDir = GetCurrentAPPath();
+    return strDir.isEmpty() ? QString() : strDir + QStringLiteral("/KirsaRaidEvent.log");
+}
+
+void CKirsaRaidAPI::AppendEventLog(const EVENTLOG_DATA *eventData, EventLogFailure *firstFailure)
 {
     if (!eventData)
         return;
     eventLogList.append(*eventData);
 
-    // Without an application directory the path would name a file under the root folder.
-    const QString strDir = GetCurrentAPPath();
-    const QString szPath = strDir + QStringLiteral("/KirsaRaidEvent.log");
+    const QString szPath = EventLogPath();
     QFile file;
     QString szWhy = QStringLiteral("no application directory");
     const QByteArray line = EventLogLine(*eventData).toUtf8();
-    const bool bWritten = !strDir.isEmpty()
+    const bool bWritten = !szPath.isEmpty()
                           && regularfile::open(file, szPath,
                                                QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, &szWhy)
                           && file.write(line) == line.size() && file.flush();
@@ -65,6 +70,9 @@ void CKirsaRaidAPI::AppendEventLog(const EVENTLOG_DATA *eventData)
         bEventLogFailureReported = true;
         if (file.isOpen())
             szWhy = file.errorString();
-        std::fprintf(stderr, "Cannot append to the event log %s: %s\n", qPrintable(szPath), qPrintable(szWhy));
+        const QString szShown = szPath.isEmpty() ? QStringLiteral("KirsaRaidEvent.log") : szPath;
+        std::fprintf(stderr, "Cannot append to the event log %s: %s\n", qPrintable(szShown), qPrintable(szWhy));
+        if (firstFailure)
+            *firstFailure = {szShown, szWhy};
     }
 }

@@ -115,10 +115,14 @@ void CKirsaRaidAPI::TranslateEventMessage(const EVENTLOG_DATA *eventData, QStrin
         translated = english;
         return;
     }
-    if (nCode == EV_MAIL_FAILED) {
-        // The reason travels in the RAID text.
+    if (nCode == EV_MAIL_FAILED || nCode == EV_MAIL_PARTLY_REFUSED) {
+        // The reason, or the refused recipients, travel in the RAID text.
         const QString szReason = eventData->strRaid == QLatin1String("NULL") ? QString() : eventData->strRaid;
-        const char *szText = QT_TRANSLATE_NOOP("CKirsaRaidAPI", "The notification mail could not be sent: %1");
+        const char *szText =
+            nCode == EV_MAIL_FAILED
+                ? QT_TRANSLATE_NOOP("CKirsaRaidAPI", "The notification mail could not be sent: %1")
+                : QT_TRANSLATE_NOOP("CKirsaRaidAPI",
+                                    "The notification mail was sent, but the SMTP server refused these recipient(s): %1");
         english = QString::fromLatin1(szText).arg(szReason);
         translated = QCoreApplication::translate(kContext, szText).arg(szReason);
         return;

@@ -29,12 +29,13 @@ void CKirsaRaidAPI::SendMail(QString szBody, const MAILINFO *info, MailOutcome o
                             szSubject, szBody);
     QObject::connect(client, &Smtp::finished, client,
                      [outcome = std::move(outcome)](bool bSuccess, const QString &szReason,
-                                                    const QStringList &szRefused) {
+                                                    const MailRefusals &refused) {
                          if (outcome)
-                             outcome(bSuccess, szReason, szRefused);
+                             outcome(bSuccess, szReason, refused);
                          else if (!bSuccess)
                              qWarning("Notification mail not sent: %s", qPrintable(szReason));
-                         else if (!szRefused.isEmpty())
-                             qWarning("%s", qPrintable(Smtp::refusedReason(szRefused)));
+                         else if (!refused.isEmpty())
+                             qWarning("Notification mail sent, but refused for: %s",
+                                      qPrintable(mailrefusal::listText(refused, QStringLiteral(", "))));
                      });
 }

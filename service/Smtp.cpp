@@ -117,9 +117,9 @@ bool Smtp::isAuthAllowed(bool bEncrypted, const QHostAddress &peer)
     return bEncrypted || peer.isLoopback();
 }
 
-QString Smtp::refusedReason(const QStringList &szRefused)
+QString Smtp::noneAcceptedReason(const QString &szList)
 {
-    return tr("The SMTP server refused the recipient(s): %1").arg(szRefused.join(QStringLiteral(", ")));
+    return tr("The SMTP server accepted none of the recipients:\n\n") + szList;
 }
 
 void Smtp::_compose(const QString &szSenderHeader, const QString &szSubject, const QString &szBody,
@@ -276,15 +276,15 @@ void Smtp::_handleReply(const QString &szCode, const QStringList &szLines)
         if (bPositive)
             ++nAccepted;
         else if (szCode == QLatin1String("550"))
-            szRefused.append(QStringLiteral("%1 (%2)").arg(szRecipients.at(nRecipient - 1),
-                                                           szLines.join(QLatin1Char(' '))));
+            refused.append({szRecipients.at(nRecipient - 1), szLines.join(QLatin1Char(' '))});
         else
             return _unexpected(szLines);
         if (nRecipient < szRecipients.size())
             return _sendNextRecipient();
-        if (nAccepted == 0)
-            return _fail(tr("The SMTP server accepted none of the recipients:\n\n") +
-                         szRefused.join(QLatin1Char('\n')));
+        if (nAccepted == 0) {
+            bNoneAccepted = true;
+            return _fail(noneAcceptedReason(mailrefusal::listText(refused, QStringLiteral("\n"))));
+        }
         step = Step::Data;
         _send("DATA\r\n");
         return;
@@ -426,7 +426,7 @@ void Smtp::_finish(bool bSuccess, const QString &szReason)
         [this, bSuccess, szReason] {
             if (socket->state() != QAbstractSocket::UnconnectedState)
                 socket->disconnectFromHost();
-            emit finished(bSuccess, szReason, bSuccess ? szRefused : QStringList());
+            emit finished(bSuccess, szReason, bSuccess || bNoneAccepted ? refused : MailRefusals());
             deleteLater();
         },
         Qt::QueuedConnection);

@@ -3,6 +3,8 @@
 // nobody needs to hold a pointer to it.
 #pragma once
 
+#include "service/MailRefusal.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
@@ -42,16 +44,17 @@ public:
     // The password travels only inside TLS or to a server on this machine.
     static bool isAuthAllowed(bool bEncrypted, const QHostAddress &peer);
 
-    // One line that names the refused recipients of finished(), for the event log.
-    static QString refusedReason(const QStringList &szRefused);
+    // Why a mail whose every recipient was refused failed, with szList naming them.
+    static QString noneAcceptedReason(const QString &szList);
 
 signals:
     void status(const QString &szText);
     // Emitted once, from the event loop and never from inside socket handling; the client
     // deletes itself right after. szReason is the server's last reply on success, else why
-    // the mail was not delivered. szRefused names the recipients the server refused with
-    // 550, each as "address (reply)": a mail delivered to the others still succeeds.
-    void finished(bool bSuccess, const QString &szReason, const QStringList &szRefused);
+    // the mail was not delivered. refused holds the recipients the server refused with
+    // 550: on success those that did not get the mail, while the others did; on failure
+    // only when it refused every one of them, which is then the reason.
+    void finished(bool bSuccess, const QString &szReason, const MailRefusals &refused);
 
 private slots:
     void readyRead();
@@ -106,7 +109,8 @@ private:
     QStringList szCapabilities;  // EHLO keywords, upper case
     int nRecipient = 0;
     int nAccepted = 0;
-    QStringList szRefused;  // "address (reply)" of each recipient refused with 550
+    MailRefusals refused;  // each recipient refused with 550
+    bool bNoneAccepted = false;
     bool bImplicitTls = false;
     QString szTlsError;
     QString szDeliveredReply;

@@ -439,6 +439,10 @@ You could NOT uncheck it and should enter the password.</translation>
         <source>The notification mail could not be sent: %1</source>
         <translation>The notification mail could not be sent: %1</translation>
     </message>
+    <message>
+        <source>The notification mail was sent, but the SMTP server refused these recipient(s): %1</source>
+        <translation>The notification mail was sent, but the SMTP server refused these recipient(s): %1</translation>
+    </message>
 </context>
 <context>
     <name>ConfigurationAdvPage</name>
@@ -1033,6 +1037,22 @@ Please quit when it has finished.</translation>
 
 %1</translation>
     </message>
+    <message>
+        <source>The notification mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>The notification mail was sent, but the SMTP server refused these recipient(s):
+
+%1</translation>
+    </message>
+    <message>
+        <source>The event log %1 cannot be written: %2
+
+Events are listed on the event log page until the program ends, but they are not kept.</source>
+        <translation>The event log %1 cannot be written: %2
+
+Events are listed on the event log page until the program ends, but they are not kept.</translation>
+    </message>
 </context>
 <context>
     <name>MailPassword</name>
@@ -1270,10 +1290,6 @@ Please restart it yourself.</translation>
         <translation>Unexpected reply from SMTP server:
 
 </translation>
-    </message>
-    <message>
-        <source>The SMTP server refused the recipient(s): %1</source>
-        <translation>The SMTP server refused the recipient(s): %1</translation>
     </message>
 </context>
 <context>

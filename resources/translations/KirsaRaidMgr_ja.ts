@@ -439,6 +439,10 @@ You could NOT uncheck it and should enter the password.</source>
         <source>The notification mail could not be sent: %1</source>
         <translation>通知メールを送信できませんでした: %1</translation>
     </message>
+    <message>
+        <source>The notification mail was sent, but the SMTP server refused these recipient(s): %1</source>
+        <translation>通知メールは送信されましたが、SMTP サーバーは次の宛先を拒否しました: %1</translation>
+    </message>
 </context>
 <context>
     <name>ConfigurationAdvPage</name>
@@ -1033,6 +1037,22 @@ Please quit when it has finished.</source>
 
 %1</translation>
     </message>
+    <message>
+        <source>The notification mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>通知メールは送信されましたが、SMTP サーバーは次の宛先を拒否しました:
+
+%1</translation>
+    </message>
+    <message>
+        <source>The event log %1 cannot be written: %2
+
+Events are listed on the event log page until the program ends, but they are not kept.</source>
+        <translation>イベントログ %1 に書き込めません: %2
+
+イベントはプログラムの終了までイベントログ ページに表示されますが、保存されません。</translation>
+    </message>
 </context>
 <context>
     <name>MailPassword</name>
@@ -1270,10 +1290,6 @@ Please restart it yourself.</source>
         <translation>SMTP サーバーから予期しない応答がありました:
 
 </translation>
-    </message>
-    <message>
-        <source>The SMTP server refused the recipient(s): %1</source>
-        <translation>SMTP サーバーは次の宛先を拒否しました: %1</translation>
     </message>
 </context>
 <context>

@@ -439,6 +439,10 @@ You could NOT uncheck it and should enter the password.</source>
         <source>The notification mail could not be sent: %1</source>
         <translation>无法发送通知邮件: %1</translation>
     </message>
+    <message>
+        <source>The notification mail was sent, but the SMTP server refused these recipient(s): %1</source>
+        <translation>通知邮件已发送，但 SMTP 服务器拒绝了以下收件人：%1</translation>
+    </message>
 </context>
 <context>
     <name>ConfigurationAdvPage</name>
@@ -1033,6 +1037,22 @@ Please quit when it has finished.</source>
 
 %1</translation>
     </message>
+    <message>
+        <source>The notification mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>通知邮件已发送，但 SMTP 服务器拒绝了以下收件人：
+
+%1</translation>
+    </message>
+    <message>
+        <source>The event log %1 cannot be written: %2
+
+Events are listed on the event log page until the program ends, but they are not kept.</source>
+        <translation>无法写入事件日志 %1：%2
+
+在程序结束前，事件会列在事件日志页面中，但不会被保存。</translation>
+    </message>
 </context>
 <context>
     <name>MailPassword</name>
@@ -1270,10 +1290,6 @@ Please restart it yourself.</source>
         <translation>SMTP 服务器返回了意外的应答：
 
 </translation>
-    </message>
-    <message>
-        <source>The SMTP server refused the recipient(s): %1</source>
-        <translation>SMTP 服务器拒绝了以下收件人：%1</translation>
     </message>
 </context>
 <context>

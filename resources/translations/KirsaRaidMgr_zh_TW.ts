@@ -439,6 +439,10 @@ You could NOT uncheck it and should enter the password.</source>
         <source>The notification mail could not be sent: %1</source>
         <translation>無法傳送通知郵件: %1</translation>
     </message>
+    <message>
+        <source>The notification mail was sent, but the SMTP server refused these recipient(s): %1</source>
+        <translation>通知郵件已傳送，但 SMTP 伺服器拒絕了以下收件者：%1</translation>
+    </message>
 </context>
 <context>
     <name>ConfigurationAdvPage</name>
@@ -1033,6 +1037,22 @@ Please quit when it has finished.</source>
 
 %1</translation>
     </message>
+    <message>
+        <source>The notification mail was sent, but the SMTP server refused these recipient(s):
+
+%1</source>
+        <translation>通知郵件已傳送，但 SMTP 伺服器拒絕了以下收件者：
+
+%1</translation>
+    </message>
+    <message>
+        <source>The event log %1 cannot be written: %2
+
+Events are listed on the event log page until the program ends, but they are not kept.</source>
+        <translation>無法寫入事件記錄 %1：%2
+
+在程式結束前，事件會列在事件記錄頁面中，但不會被保存。</translation>
+    </message>
 </context>
 <context>
     <name>MailPassword</name>
@@ -1270,10 +1290,6 @@ Please restart it yourself.</source>
         <translation>SMTP 伺服器傳回非預期的回應：
 
 </translation>
-    </message>
-    <message>
-        <source>The SMTP server refused the recipient(s): %1</source>
-        <translation>SMTP 伺服器拒絕了以下收件者：%1</translation>
     </message>
 </context>
 <context>

@@ -9,17 +9,26 @@
 #include "shell/SkinButton.h"
 #include "shell/UserPrompt.h"
 #include "tests/app/test_events_mail.h"
+#include "tests/pages/EventLogPageTestPeer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -33,6 +42,8 @@ struct KirsaRaidAPITestPeer {
         std::memcpy(api.controllerTable, table, sizeof(api.controllerTable));
         api.nControllerCount = nCount;
     }
+    // Each test is a run of its own as far as the log's failure warning goes.
+    static void ForgetLogFailure(CKirsaRaidAPI &api) { api.bEventLogFailureReported = false; }
 };
 
 struct KirsaRaidMgrDlgTestPeer {
@@ -52,6 +63,7 @@ struct KirsaRaidMgrDlgTestPeer {
     bool rebuildAnimating() const { return w.bRebuildAnimating; }
     SkinButton *muteButton() const { return w.muteButton; }
     ProgressMessage *progress() const { return w.progressWnd; }
+    EventLogPage &eventLogPage() const { return *w.eventLogPage; }
 };
 
 namespace {
@@ -171,6 +183,7 @@ private slots:
     {
         m_prompts.clear();
         QFile::remove(logPath());
+        KirsaRaidAPITestPeer::ForgetLogFailure(g_KirsaRaidAPI);
         g_KirsaRaidAPI.eventLogList.clear();
         g_KirsaRaidAPI.mailInfo = MAILINFO();
         g_KirsaRaidAPI.SetInitState(true);
@@ -199,6 +212,8 @@ private slots:
     void mailFlagsChooseTheEvents();
     void refusedMailLeavesOneLine_data();
     void refusedMailLeavesOneLine();
+    void unwritableLogWarnsOnceAndKeepsTheEvents_data();
+    void unwritableLogWarnsOnceAndKeepsTheEvents();
     void controllerChangeSelectsFirstRaid();
     void noControllerLeftClearsEverything();
     void creationVerdictReachesTheProgressWindow_data();
@@ -409,31 +424,77 @@ void TestEventsWindow::mailFlagsChooseTheEvents()
     QCOMPARE(clients.nEnded, 1);
 }
 
-// A mail that the server took for only some recipients, or refused after DATA, leaves one
-// code-28 line after the event's own line, naming what went wrong.
+// A mail that the server took for only some recipients leaves one code-29 line saying it
+// was sent and naming each refused recipient; a mail that nobody got, one code-28 line
+// saying it could not be sent. However many long addresses were refused, every one is in
+// the line: the server's replies are shortened instead. The warning box says the same,
+// with the replies whole.
+namespace {
+
+// Refused addresses long enough that their replies do not fit one log line beside them.
+QStringList LongAddresses(int nCount)
+{
+    QStringList szAddresses;
+    for (int n = 0; n < nCount; ++n)
+        szAddresses << QStringLiteral("night-shift-operator-with-a-long-mailbox-name-%1@operations.example.net")
+                           .arg(n, 2, 10, QLatin1Char('0'));
+    return szAddresses;
+}
+
+QString RefusalReply(const QString &szAddress)
+{
+    return QStringLiteral("550 5.1.1 <%1>: Recipient address rejected").arg(szAddress);
+}
+
+} // namespace
+
 void TestEventsWindow::refusedMailLeavesOneLine_data()
 {
+    QTest::addColumn<QStringList>("szRefused");
+    QTest::addColumn<bool>("bGoodRecipient");
     QTest::addColumn<bool>("bRefuseMessage");
-    QTest::addColumn<QString>("szReason");
-    QTest::addColumn<int>("nDelivered");
+    QTest::addColumn<QString>("szCode");
+    QTest::addColumn<QString>("szField");    // the whole reason field, when it is known
+    QTest::addColumn<int>("nMaxField");      // its longest allowed length, or 0 for any
+    QTest::addColumn<QString>("szBoxStart");
+
+    const QString szSent = QStringLiteral("The notification mail was sent, but the SMTP server refused these "
+                                          "recipient(s):\n\n");
+    const QString szNotSent = QStringLiteral("The notification mail could not be sent:\n\n");
+    const QString szBad = QStringLiteral("bad@example.net");
     QTest::newRow("one recipient refused")
-        << false
-        << "The SMTP server refused the recipient(s): bad@example.net (550 5.1.1 <bad@example.net>: Recipient "
-           "address rejected)"
-        << 1;
-    QTest::newRow("message refused") << true << "Unexpected reply from SMTP server:  554 5.7.1 Message refused" << 0;
+        << QStringList{szBad} << true << false << "29" << QStringLiteral("%1 (%2)").arg(szBad, RefusalReply(szBad))
+        << 0 << szSent;
+    QTest::newRow("message refused") << QStringList{szBad} << true << true << "28"
+                                     << "Unexpected reply from SMTP server:  554 5.7.1 Message refused" << 0
+                                     << szNotSent;
+    // The addresses fit the line; their replies are cut so that the whole does.
+    QTest::newRow("two long refused, replies shortened")
+        << LongAddresses(2) << true << false << "29" << QString() << 200 << szSent;
+    QTest::newRow("six long refused, one accepted") << LongAddresses(6) << true << false << "29" << QString() << 0
+                                                    << szSent;
+    QTest::newRow("six long refused, none accepted") << LongAddresses(6) << false << false << "28" << QString() << 0
+                                                     << szNotSent;
 }
 
 void TestEventsWindow::refusedMailLeavesOneLine()
 {
+    QFETCH(QStringList, szRefused);
+    QFETCH(bool, bGoodRecipient);
     QFETCH(bool, bRefuseMessage);
-    QFETCH(QString, szReason);
-    QFETCH(int, nDelivered);
+    QFETCH(QString, szCode);
+    QFETCH(QString, szField);
+    QFETCH(int, nMaxField);
+    QFETCH(QString, szBoxStart);
     mailtest::MailServer server;
-    server.szRefusedRecipients = {QStringLiteral("bad@example.net")};
+    server.szRefusedRecipients = szRefused;
     server.bRefuseMessage = bRefuseMessage;
     QVERIFY2(server.start(), qPrintable(server.error()));
-    MailMemberEventsTo(server.nPort, QStringLiteral("good@example.net;bad@example.net"));
+    QStringList szRecipients = szRefused;
+    if (bGoodRecipient)
+        szRecipients.prepend(QStringLiteral("good@example.net"));
+    MailMemberEventsTo(server.nPort, szRecipients.join(QLatin1Char(';')));
+    EventLogPageTestPeer page(m_peer->eventLogPage());
 
     eventmail::MailClientWatch clients;
     m_window->ShowMessageBox(EV_MEMBER_IN_BROKEN, 0, 1, 1);
@@ -444,9 +505,101 @@ void TestEventsWindow::refusedMailLeavesOneLine()
     QCOMPARE(lines.size(), 2);
     const QStringList fields = lines.at(1).split(QLatin1Char(';'));
     QCOMPARE(fields.size(), 9);
-    QCOMPARE(fields.at(3), QStringLiteral("28"));
-    QCOMPARE(fields.at(4), szReason.left(200));
-    QCOMPARE(server.deliveredCount(), nDelivered);
+    QCOMPARE(fields.at(3), szCode);
+    const QString szReason = fields.at(4);
+    if (!szField.isEmpty())
+        QCOMPARE(szReason, szField);
+    if (nMaxField > 0)
+        QVERIFY2(szReason.size() <= nMaxField, qPrintable(szReason));
+    if (!bRefuseMessage) {
+        // Every address, each with at least the code of its reply, in the order refused.
+        qsizetype nAt = 0;
+        for (const QString &szAddress : std::as_const(szRefused)) {
+            nAt = szReason.indexOf(szAddress + QStringLiteral(" (550"), nAt);
+            QVERIFY2(nAt >= 0, qPrintable(szAddress + QStringLiteral(" missing from: ") + szReason));
+        }
+    }
+    // The event log page shows the line as the window wrote it.
+    QTRY_COMPARE(page.rows(), 2);
+    QVERIFY2(page.cell(1, 4).contains(szCode == QLatin1String("29") ? QStringLiteral("was sent, but")
+                                                                    : QStringLiteral("could not be sent")),
+             qPrintable(page.cell(1, 4)));
+
+    QTRY_COMPARE(m_prompts.size(), 1);
+    const QString szBox = m_prompts.first().szText;
+    QVERIFY2(szBox.startsWith(szBoxStart), qPrintable(szBox));
+    if (!bRefuseMessage)
+        for (const QString &szAddress : std::as_const(szRefused))
+            QVERIFY2(szBox.contains(QStringLiteral("%1 (%2)").arg(szAddress, RefusalReply(szAddress))),
+                     qPrintable(szBox));
+    QCOMPARE(server.deliveredCount(), bGoodRecipient && !bRefuseMessage ? 1 : 0);
+}
+
+// An event log that cannot be appended to: the first event of the run brings one warning
+// naming the file and why, the next brings none, and both events are on the event log
+// page. A folder or a FIFO stands where the file should be, or the file is there but no
+// byte can be added to it (the file-size limit refuses the write as a full disk would).
+void TestEventsWindow::unwritableLogWarnsOnceAndKeepsTheEvents_data()
+{
+    QTest::addColumn<QString>("szObstacle");
+    QTest::addColumn<QString>("szReason");
+    QTest::newRow("a folder in its place") << "folder" << "not a regular file";
+    QTest::newRow("a FIFO in its place") << "fifo" << "not a regular file";
+    QTest::newRow("no byte can be written") << "full" << QString::fromLocal8Bit(std::strerror(EFBIG));
+}
+
+void TestEventsWindow::unwritableLogWarnsOnceAndKeepsTheEvents()
+{
+    QFETCH(QString, szObstacle);
+    QFETCH(QString, szReason);
+    const QByteArray path = QFile::encodeName(logPath());
+    if (szObstacle == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(logPath()));
+    else if (szObstacle == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else
+        QVERIFY(QFile(logPath()).open(QIODevice::WriteOnly));
+    const auto cleanObstacle = qScopeGuard([this, path] {
+        if (!QDir(logPath()).removeRecursively())
+            ::unlink(path.constData());
+    });
+    const auto table = OneController(3);
+    KirsaRaidAPITestPeer::SetTable(g_KirsaRaidAPI, table.get(), 1);
+    std::memcpy(&m_peer->current(0), &table[0], sizeof(KV900_CONTROLLER_INFO));
+    EventLogPageTestPeer page(m_peer->eventLogPage());
+    QCOMPARE(page.rows(), 0);
+
+    {
+        // Writing past the limit raises SIGXFSZ, which would end the test: it is ignored
+        // while the limit holds, and the write fails with EFBIG instead.
+        rlimit oldLimit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+        const bool bFull = szObstacle == QLatin1String("full");
+        const auto oldHandler = std::signal(SIGXFSZ, bFull ? SIG_IGN : SIG_DFL);
+        if (bFull) {
+            rlimit none = oldLimit;
+            none.rlim_cur = 0;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &none), 0);
+        }
+        m_window->slotUpdateControllerState(
+            true, Batch({Event(EV_DISK_PLUGGED, 0, 0, 0), Event(EV_DISK_PLUGGED, 0, 0, 1)}), 1);
+        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+    QCOMPARE(MessageWindows(*m_window).size(), 2);
+    QTRY_COMPARE(m_prompts.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_prompts.size(), 1);
+    const userprompt::Prompt &warning = m_prompts.first();
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QVERIFY2(warning.szText.contains(logPath()) && warning.szText.contains(szReason), qPrintable(warning.szText));
+    // Both events are listed; the file has none of them.
+    QCOMPARE(page.rows(), 2);
+    QVERIFY(page.cell(0, 4).contains(QStringLiteral("SN-0")));
+    QVERIFY(page.cell(1, 4).contains(QStringLiteral("SN-1")));
+    if (szObstacle == QLatin1String("full"))
+        QCOMPARE(QFileInfo(logPath()).size(), 0);
 }
 
 void TestEventsWindow::controllerChangeSelectsFirstRaid()

@@ -560,37 +560,47 @@ private slots:
         QVERIFY(!QFile::exists(ground.dir.path(kSettings)));
     }
 
-    // A recipient refused with 550 is named with the server's reply, and a message refused
-    // after DATA is reported as not sent: neither is reported as sent.
+    // Recipients refused with 550 are named, each with the server's whole reply, in a box
+    // that says the mail was sent; a message refused after DATA is reported as not sent.
     void testMailRefused_data()
     {
+        QTest::addColumn<QStringList>("szRefused");
         QTest::addColumn<bool>("bRefuseMessage");
         QTest::addColumn<QString>("szText");
         QTest::addColumn<int>("nDelivered");
+        const QString szBad = QStringLiteral("bad@example.net");
         QTest::newRow("one recipient refused")
-            << false
+            << QStringList{szBad} << false
             << "The test mail was sent, but the SMTP server refused these recipient(s):\n\n"
                "bad@example.net (550 5.1.1 <bad@example.net>: Recipient address rejected)"
             << 1;
-        QTest::newRow("message refused") << true
+        QStringList szLong;
+        QString szLongText = QStringLiteral("The test mail was sent, but the SMTP server refused these recipient(s):\n");
+        for (int n = 0; n < 6; ++n) {
+            szLong << QStringLiteral("night-shift-operator-with-a-long-mailbox-name-%1@operations.example.net").arg(n);
+            szLongText += QStringLiteral("\n%1 (550 5.1.1 <%1>: Recipient address rejected)").arg(szLong.last());
+        }
+        QTest::newRow("six long recipients refused") << szLong << false << szLongText << 1;
+        QTest::newRow("message refused") << QStringList{szBad} << true
                                          << "The test mail could not be sent:\n\nUnexpected reply from SMTP "
                                             "server:\n\n554 5.7.1 Message refused"
                                          << 0;
     }
     void testMailRefused()
     {
+        QFETCH(QStringList, szRefused);
         QFETCH(bool, bRefuseMessage);
         QFETCH(QString, szText);
         QFETCH(int, nDelivered);
         mailtest::MailServer server;
-        server.szRefusedRecipients = {QStringLiteral("bad@example.net")};
+        server.szRefusedRecipients = szRefused;
         server.bRefuseMessage = bRefuseMessage;
         QVERIFY2(server.start(), qPrintable(server.error()));
         Ground ground;
         EmailPage page(nullptr);
         EmailPageTestPeer peer(page);
         peer.fill({QStringLiteral("127.0.0.1"), QString::number(server.nPort), kFields.at(2),
-                   QStringLiteral("good@example.net;bad@example.net")});
+                   QStringLiteral("good@example.net;") + szRefused.join(QLatin1Char(';'))});
         page.slotSendMailTest();
         QTRY_COMPARE_WITH_TIMEOUT(ground.prompts.boxes.size(), 1, 30000);
         QCOMPARE(ground.prompts.boxes.first().icon, QMessageBox::Warning);

@@ -52,7 +52,7 @@ private slots:
     void eventsWithoutText_data()
     {
         QTest::addColumn<int>("code");
-        for (int code : {0, 13, 15, 16, 20, 23, 24, 29, -1, 1000})
+        for (int code : {0, 13, 15, 16, 20, 23, 24, 30, -1, 1000})
             QTest::newRow(qPrintable(QString::number(code))) << code;
     }
 
@@ -84,6 +84,10 @@ private slots:
         QTest::newRow("controller unplugged") << 2 << "NULL" << "Unplug the existing RAID controller.";
         QTest::newRow("notification mail failed")
             << 28 << "Connection refused" << "The notification mail could not be sent: Connection refused";
+        QTest::newRow("notification mail partly refused")
+            << 29 << "b@example.net (550 no such user)"
+            << "The notification mail was sent, but the SMTP server refused these recipient(s): b@example.net (550 no "
+               "such user)";
         QTest::newRow("names with placeholders stay as typed")
             << 9 << "R%1%2" << head + "A member disk is unplugged.\nR%1%2  is in DEGRADED state.";
     }

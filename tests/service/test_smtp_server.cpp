@@ -32,7 +32,7 @@ struct Outcome {
     bool bReported = false;
     bool bSuccess = false;
     QString szReason;
-    QStringList szRefused;
+    MailRefusals refused;
 };
 
 Outcome waitFor(Smtp *client)
@@ -41,7 +41,7 @@ Outcome waitFor(Smtp *client)
     QSignalSpy spy(client, &Smtp::finished);
     Outcome outcome;
     if (spy.wait(20000) && spy.size() == 1) {
-        outcome = {true, spy.at(0).at(0).toBool(), spy.at(0).at(1).toString(), spy.at(0).at(2).toStringList()};
+        outcome = {true, spy.at(0).at(0).toBool(), spy.at(0).at(1).toString(), spy.at(0).at(2).value<MailRefusals>()};
         if (!QTest::qWaitFor([&] { return watched.isNull(); }, 5000))
             outcome.bReported = false;
     }
@@ -205,28 +205,29 @@ void TestSmtpServer::untrustedCertificateSendsNothing()
 }
 
 // A recipient refused with 550 is dropped and named in the outcome; a message refused
-// after DATA is never counted as delivered.
+// after DATA is never counted as delivered, and names no refused recipient then.
 void TestSmtpServer::refusals_data()
 {
     QTest::addColumn<QStringList>("szServerRefuses");
     QTest::addColumn<bool>("bRefuseMessage");
     QTest::addColumn<bool>("bDelivered");
     QTest::addColumn<QString>("szReasonStart");
-    QTest::addColumn<QStringList>("szRefused");
+    QTest::addColumn<MailRefusals>("refused");
 
     const QString szOps = QStringLiteral("ops@example.net");
     const QString szBoss = QStringLiteral("boss@example.net");
-    const QString szBossRefused = QStringLiteral("boss@example.net (550 5.1.1 <boss@example.net>: Recipient address rejected)");
+    const MailRefusal opsRefused{szOps, QStringLiteral("550 5.1.1 <ops@example.net>: Recipient address rejected")};
+    const MailRefusal bossRefused{szBoss, QStringLiteral("550 5.1.1 <boss@example.net>: Recipient address rejected")};
     QTest::newRow("second of two refused") << QStringList{szBoss} << false << true << "250 2.0.0 stored as 1"
-                                           << QStringList{szBossRefused};
+                                           << MailRefusals{bossRefused};
     QTest::newRow("both refused") << QStringList{szOps, szBoss} << false << false
                                   << "The SMTP server accepted none of the recipients:\n\nops@example.net (550 5.1.1 "
-                                  << QStringList();
+                                  << MailRefusals{opsRefused, bossRefused};
     QTest::newRow("message refused after DATA") << QStringList() << true << false
                                                 << "Unexpected reply from SMTP server:\n\n554 5.7.1 Message refused"
-                                                << QStringList();
+                                                << MailRefusals();
     QTest::newRow("one refused, then the message") << QStringList{szBoss} << true << false
-                                                   << "Unexpected reply from SMTP server:\n\n554 " << QStringList();
+                                                   << "Unexpected reply from SMTP server:\n\n554 " << MailRefusals();
 }
 
 void TestSmtpServer::refusals()
@@ -235,7 +236,7 @@ void TestSmtpServer::refusals()
     QFETCH(bool, bRefuseMessage);
     QFETCH(bool, bDelivered);
     QFETCH(QString, szReasonStart);
-    QFETCH(QStringList, szRefused);
+    QFETCH(MailRefusals, refused);
 
     mailtest::MailServer server;
     server.szRefusedRecipients = szServerRefuses;
@@ -248,7 +249,7 @@ void TestSmtpServer::refusals()
     QVERIFY2(outcome.bReported, "no single outcome, or the client did not free itself");
     QCOMPARE(outcome.bSuccess, bDelivered);
     QVERIFY2(outcome.szReason.startsWith(szReasonStart), qPrintable(outcome.szReason));
-    QCOMPARE(outcome.szRefused, szRefused);
+    QCOMPARE(outcome.refused, refused);
     QCOMPARE(server.deliveredCount(), bDelivered ? 1 : 0);
     if (bDelivered)
         QCOMPARE(server.envelope(1).value(QLatin1String("rcpt_tos")).toArray(),
@@ -272,16 +273,16 @@ void TestSmtpServer::sendMailReportsOutcome()
     // Without a record the service's own settings are used.
     std::shared_ptr<Outcome> event = std::make_shared<Outcome>();
     g_KirsaRaidAPI.SendMail(QStringLiteral("event body"), nullptr,
-                            [event](bool bSuccess, const QString &szReason, const QStringList &szRefused) {
-                                *event = {true, bSuccess, szReason, szRefused};
+                            [event](bool bSuccess, const QString &szReason, const MailRefusals &refused) {
+                                *event = {true, bSuccess, szReason, refused};
                             });
     // A record of its own (the test mail) goes to the server it names; this one is closed.
     MAILINFO closed = settings;
     closed.nSmtpPort = 1;
     std::shared_ptr<Outcome> test = std::make_shared<Outcome>();
     g_KirsaRaidAPI.SendMail(QStringLiteral("test body"), &closed,
-                            [test](bool bSuccess, const QString &szReason, const QStringList &szRefused) {
-                                *test = {true, bSuccess, szReason, szRefused};
+                            [test](bool bSuccess, const QString &szReason, const MailRefusals &refused) {
+                                *test = {true, bSuccess, szReason, refused};
                             });
     QTRY_VERIFY_WITH_TIMEOUT(event->bReported && test->bReported, 20000);
     QVERIFY2(event->bSuccess, qPrintable(event->szReason));
