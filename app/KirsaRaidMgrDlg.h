@@ -10,8 +10,10 @@
 // KirsaRaidMgrDlg_Verdict.cpp (the verdict on a request that no controller event gave).
 #pragma once
 
+#include "app/LoggedChanges.h"
 #include "app/MessageWindowCascade.h"
 #include "config/RaidDeleteInfo.h"
+#include "config/RaidRequest.h"
 #include "service/KirsaRaidAPI.h"
 #include "service/NotificationThread.h"
 #include "service/SingleInstanceThread.h"
@@ -156,8 +158,8 @@ public slots:
     void slotUpdateProgressWindowState();
     // A configuration page's worker reports that its command failed or was refused.
     void slotConfigureFailed();
-    // The serial of the controller the next request goes to (KirsaRaidMgrDlg_Verdict.cpp).
-    void slotConfigureTarget(unsigned int nControllerSerial);
+    // The controller the next request goes to (KirsaRaidMgrDlg_Verdict.cpp).
+    void slotConfigureTarget(const raidrequest::RequestTarget &target);
     // The progress window's wait ran out: the verdict is read from the controller.
     void slotJudgeTimedOutRequest();
 
@@ -195,6 +197,14 @@ private:
     // state is the baseline of later events, so a change carried out before it is judged
     // here, from the fresh cache, or never.
     void judgeAfterRediscovery();
+    // Shows, logs and mails what the record of the request's controller (index
+    // nController) shows carried out, as the events would have, which a re-discovery
+    // kept from coming.
+    void showCarriedOutChanges(unsigned char nController, const CONTROLLER &record);
+    // ShowMessageBox with the names read from the given copies of the controllers.
+    void showEventMessage(unsigned int nCode, unsigned char nController, unsigned char nRaidPort,
+                          unsigned char nPort, const KV900_CONTROLLER_INFO *current,
+                          const KV900_CONTROLLER_INFO *previous);
     void stopThreads();
 
     SkinButton *minimizeButton = nullptr;
@@ -248,7 +258,7 @@ private:
     ProgressMessage *progressWnd = nullptr;
     RAID_VOLUME pendingVolume;
     RAID_DELETEINFO pendingDeleteInfo;
-    unsigned int nPendingSerial = 0;         // controller serial of the pending request
+    raidrequest::RequestTarget pendingTarget{};  // the controller of the pending request
     bool bPendingControllerChanged = false;  // re-discovered during the wait
     unsigned int nPendingRun = 0;            // grows with every request and every end of one
     StateMonitorThread monitorThread;
@@ -263,6 +273,8 @@ private:
     bool bQuitDeferred = false;
     bool bMailWarningOpen = false;
     MessageWindowCascade messageWindows;
+    // Creations and deletions shown from a record, whose late events are not shown again.
+    LoggedChanges loggedChanges;
     QTimer *quitCheckTimer = nullptr;
     // Ends the event loop; tests watch it instead.
     std::function<void()> quitApplication;
