@@ -198,8 +198,8 @@ private:
     // here, from the fresh cache, or never.
     void judgeAfterRediscovery();
     // Shows, logs and mails what the record of the request's controller (index
-    // nController) shows carried out, as the events would have, which a re-discovery
-    // kept from coming.
+    // nController) shows carried out, as its events would have; a re-discovery keeps
+    // those from coming, and where they still come they are not shown again.
     void showCarriedOutChanges(unsigned char nController, const CONTROLLER &record);
     // ShowMessageBox with the names read from the given copies of the controllers.
     void showEventMessage(unsigned int nCode, unsigned char nController, unsigned char nRaidPort,

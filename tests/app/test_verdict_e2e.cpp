@@ -1,6 +1,6 @@
 // End to end against the FUSE-served enclosures: the verdict on a RAID creation or
 // deletion that the chip carried out (or did not) while no controller event could tell
-// the window so. The test steps the state monitor pass by pass and hands out the
+// the window so, and the one log line and mail that a change found so is owed. The test steps the state monitor pass by pass and hands out the
 // progress window's beats itself, so the unplug, the re-discovery and the 60-second
 // time-out come exactly where it puts them: after the worker has sent the request and
 // before the monitor saw its events. The configuration block is sent without reading the
