@@ -506,6 +506,7 @@ void KirsaRaidMgrDlg::forgetPendingRequest()
     bPendingControllerChanged = false;
     std::memset(&pendingDeleteInfo, 0, sizeof(pendingDeleteInfo));
     std::memset(&pendingVolume, 0, sizeof(pendingVolume));
+    std::memset(&pendingTarget, 0, sizeof(pendingTarget));
 }
 
 void KirsaRaidMgrDlg::forgetConfiguration()

@@ -10,8 +10,10 @@
 // KirsaRaidMgrDlg_Verdict.cpp (the verdict on a request that no controller event gave).
 #pragma once
 
+#include "app/LoggedChanges.h"
 #include "app/MessageWindowCascade.h"
 #include "config/RaidDeleteInfo.h"
+#include "config/RaidRequest.h"
 #include "service/KirsaRaidAPI.h"
 #include "service/NotificationThread.h"
 #include "service/SingleInstanceThread.h"
@@ -161,8 +163,8 @@ public slots:
     void slotUpdateProgressWindowState();
     // A configuration page's worker reports that its command failed or was refused.
     void slotConfigureFailed();
-    // The serial of the controller the next request goes to (KirsaRaidMgrDlg_Verdict.cpp).
-    void slotConfigureTarget(unsigned int nControllerSerial);
+    // The controller the next request goes to (KirsaRaidMgrDlg_Verdict.cpp).
+    void slotConfigureTarget(const raidrequest::RequestTarget &target);
     // The progress window's wait ran out: the verdict is read from the controller.
     void slotJudgeTimedOutRequest();
 
@@ -202,6 +204,14 @@ private:
     // state is the baseline of later events, so a change carried out before it is judged
     // here, from the fresh cache, or never.
     void judgeAfterRediscovery();
+    // Shows, logs and mails what the record of the request's controller (index
+    // nController) shows carried out, as its events would have; a re-discovery keeps
+    // those from coming, and where they still come they are not shown again.
+    void showCarriedOutChanges(unsigned char nController, const CONTROLLER &record);
+    // ShowMessageBox with the names read from the given copies of the controllers.
+    void showEventMessage(unsigned int nCode, unsigned char nController, unsigned char nRaidPort,
+                          unsigned char nPort, const KV900_CONTROLLER_INFO *current,
+                          const KV900_CONTROLLER_INFO *previous);
     void stopThreads();
 
     SkinButton *minimizeButton = nullptr;
@@ -255,7 +265,7 @@ private:
     ProgressMessage *progressWnd = nullptr;
     RAID_VOLUME pendingVolume;
     RAID_DELETEINFO pendingDeleteInfo;
-    unsigned int nPendingSerial = 0;         // controller serial of the pending request
+    raidrequest::RequestTarget pendingTarget{};  // the controller of the pending request
     bool bPendingControllerChanged = false;  // re-discovered during the wait
     unsigned int nPendingRun = 0;            // grows with every request and every end of one
     StateMonitorThread monitorThread;
@@ -279,6 +289,8 @@ private:
     // window's own reactions. onAnswered runs when the user has answered.
     void _warn(const QString &szTitle, const QString &szText, std::function<void()> onAnswered = {});
     MessageWindowCascade messageWindows;
+    // Creations and deletions shown from a record, whose late events are not shown again.
+    LoggedChanges loggedChanges;
     QTimer *quitCheckTimer = nullptr;
     // Ends the event loop; tests watch it instead.
     std::function<void()> quitApplication;

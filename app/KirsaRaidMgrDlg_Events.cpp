@@ -14,20 +14,21 @@ namespace {
 // Carries the reactions of a batch to the window.
 class WindowSink : public EventReactionSink {
 public:
-    WindowSink(KirsaRaidMgrDlg &window, std::function<void(bool)> rebuild, std::function<void(bool)> close)
-        : m_window(window), m_rebuild(std::move(rebuild)), m_close(std::move(close))
+    using Show = std::function<void(unsigned int, uint8_t, uint8_t, uint8_t)>;
+    WindowSink(Show show, std::function<void(bool)> rebuild, std::function<void(bool)> close)
+        : m_show(std::move(show)), m_rebuild(std::move(rebuild)), m_close(std::move(close))
     {
     }
     void showMessage(unsigned int nCode, uint8_t nController, uint8_t nRaidPort, uint8_t nPort) override
     {
-        m_window.ShowMessageBox(nCode, nController, nRaidPort, nPort);
+        m_show(nCode, nController, nRaidPort, nPort);
     }
     void rebuildGoesOn() override { m_rebuild(true); }
     void rebuildEnded() override { m_rebuild(false); }
     void closeProgress(bool bSuccess) override { m_close(bSuccess); }
 
 private:
-    KirsaRaidMgrDlg &m_window;
+    Show m_show;
     std::function<void(bool)> m_rebuild;
     std::function<void(bool)> m_close;
 };
@@ -83,7 +84,17 @@ void KirsaRaidMgrDlg::slotUpdateControllerState(bool bUpdate, const KV900_EVENTB
     }
 
     WindowSink sink(
-        *this,
+        [this](unsigned int nCode, uint8_t nController, uint8_t nRaidPort, uint8_t nPort) {
+            // A creation or deletion already shown from the controller's record keeps its
+            // one log line and mail.
+            if ((nCode == EV_RAID_CREATED || nCode == EV_RAID_DELETED) && nController < KV900_MAX_CONTROLLERS
+                && nRaidPort < KV900_MAX_RAIDS) {
+                const KV900_CONTROLLER_INFO *copy = nCode == EV_RAID_CREATED ? controllerInfo : preControllerInfo;
+                if (loggedChanges.take(nCode, copy[nController].ctrlRecord.raidPort[nRaidPort]))
+                    return;
+            }
+            ShowMessageBox(nCode, nController, nRaidPort, nPort);
+        },
         [this](bool bGoesOn) {
             if (bGoesOn) {
                 startRebuildAnimation();

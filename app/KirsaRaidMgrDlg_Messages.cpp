@@ -17,11 +17,17 @@
 void KirsaRaidMgrDlg::ShowMessageBox(unsigned int nCode, unsigned char nController, unsigned char nRaidPort,
                                      unsigned char nPort)
 {
+    showEventMessage(nCode, nController, nRaidPort, nPort, controllerInfo, preControllerInfo);
+}
+
+void KirsaRaidMgrDlg::showEventMessage(unsigned int nCode, unsigned char nController, unsigned char nRaidPort,
+                                       unsigned char nPort, const KV900_CONTROLLER_INFO *current,
+                                       const KV900_CONTROLLER_INFO *previous)
+{
     HW_MONITOR_INFO monitor{};
     g_KirsaRaidAPI.GetSystemInfoCopy(nController, &monitor);
     EventMessage message;
-    if (!BuildEventMessage(nCode, nController, nRaidPort, nPort, controllerInfo, preControllerInfo, monitor,
-                           message))
+    if (!BuildEventMessage(nCode, nController, nRaidPort, nPort, current, previous, monitor, message))
         return;
     EVENTLOG_DATA &record = message.record;
     record.eventTime = QDateTime::currentDateTime();

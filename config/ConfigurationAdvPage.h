@@ -5,6 +5,7 @@
 
 #include "config/ConfigureRaidThread.h"
 #include "config/RaidDeleteInfo.h"
+#include "config/RaidRequest.h"
 #include "config/RequestHandOff.h"
 #include "service/KirsaRaidAPI.h"
 
@@ -42,9 +43,9 @@ signals:
     // description), emitted just before the configuration starts; the records are valid
     // during the direct call.
     void showProgressMessage(RAID_VOLUME *createVolume, int nDeleteRaid, RAID_DELETEINFO *deleteRaidInfo);
-    // The serial of the controller the request goes to, emitted just before
-    // showProgressMessage, so that the verdict can find the controller wherever it sits.
-    void configureTarget(unsigned int nControllerSerial);
+    // The controller the request goes to, emitted just before showProgressMessage, so
+    // that the verdict can find it wherever it sits, also among chips of one serial.
+    void configureTarget(const raidrequest::RequestTarget &target);
     // The worker sent nothing or the controller refused: no event will end the wait.
     void configureFailed();
 

@@ -129,7 +129,7 @@ void ConfigurationAdvPage::ApplyDeletion()
 void ConfigurationAdvPage::HandOff(RAID_VOLUME *volumes, int n, uchar nType, RAID_DELETEINFO *deleteInfo,
                                    const int *deleteSlots)
 {
-    emit configureTarget(CurrentInfo().ctrlRecord.nSerial);
+    emit configureTarget(raidrequest::MakeRequestTarget(CurrentInfo().ctrlRecord, volumes, n));
     emit showProgressMessage(deleteInfo ? nullptr : volumes, deleteInfo ? n : -1, deleteInfo);
     handOff.start(nController, volumes, n, nType, CurrentInfo(), deleteSlots, deleteSlots ? n : 0);
     RefreshUI();

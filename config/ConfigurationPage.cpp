@@ -623,7 +623,7 @@ void ConfigurationPage::sendCreation(const QByteArray &password)
     }
     RAID_VOLUME volumes[KV900_MAX_VOLUMES];
     raidrequest::BuildCreateRequest(newRaidVolume, password, volumes);
-    emit configureTarget(current().ctrlRecord.nSerial);
+    emit configureTarget(raidrequest::MakeRequestTarget(current().ctrlRecord, volumes, 1));
     emit showProgressMessage(&volumes[0], -1, nullptr);
     handOff.start(nController, volumes, 1, 1, current());
     RefreshUI();
@@ -679,7 +679,7 @@ void ConfigurationPage::sendDeletion()
         warn(tr("Detect no RAID!"));
         return;
     }
-    emit configureTarget(current().ctrlRecord.nSerial);
+    emit configureTarget(raidrequest::MakeRequestTarget(current().ctrlRecord, volumes, n));
     emit showProgressMessage(nullptr, n, &deleteInfo);
     handOff.start(nController, volumes, n, 2, current(), listed, n);
     RefreshUI();

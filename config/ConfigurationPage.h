@@ -8,6 +8,7 @@
 #include "config/ConfigChart.h"
 #include "config/ConfigureRaidThread.h"
 #include "config/RaidDeleteInfo.h"
+#include "config/RaidRequest.h"
 #include "config/RequestHandOff.h"
 #include "service/KirsaRaidAPI.h"
 
@@ -52,9 +53,9 @@ signals:
     // description), emitted just before the configuration starts; the records are valid
     // during the direct call only.
     void showProgressMessage(RAID_VOLUME *createVolume, int nDeleteRaid, RAID_DELETEINFO *deleteRaidInfo);
-    // The serial of the controller the request goes to, emitted just before
-    // showProgressMessage, so that the verdict can find the controller wherever it sits.
-    void configureTarget(unsigned int nControllerSerial);
+    // The controller the request goes to, emitted just before showProgressMessage, so
+    // that the verdict can find it wherever it sits, also among chips of one serial.
+    void configureTarget(const raidrequest::RequestTarget &target);
     // The worker's command failed or was refused: nothing changed on the controller.
     void configureFailed();
 

@@ -62,8 +62,7 @@ bool ConfigureRaidThread::requestStillHolds(const CONTROLLER &fresh) const
 {
     // A disk swapped at a named port since the page showed it must never receive the
     // request (a creation would overwrite it; a deletion would not be the one confirmed).
-    if (!bHasSnapshot || fresh.nSerial != snapshot.ctrlRecord.nSerial
-        || !raidrequest::SameDisksAtPorts(snapshot.ctrlRecord, fresh, volumes, nVolumes))
+    if (!bHasSnapshot || !raidrequest::SameController(snapshot.ctrlRecord, fresh, volumes, nVolumes))
         return false;
     const bool bCreate = nConfigureType == 1 || nConfigureType == 3;
     if (bCreate) {

@@ -201,6 +201,27 @@ bool SameDisksAtPorts(const CONTROLLER &snapshot, const CONTROLLER &fresh, const
     return true;
 }
 
+bool SameController(const CONTROLLER &snapshot, const CONTROLLER &fresh, const RAID_VOLUME *volumes, int n)
+{
+    return fresh.nSerial == snapshot.nSerial && SameDisksAtPorts(snapshot, fresh, volumes, n);
+}
+
+RequestTarget MakeRequestTarget(const CONTROLLER &snapshot, const RAID_VOLUME *volumes, int n)
+{
+    RequestTarget target;
+    std::memset(&target, 0, sizeof(target));
+    target.snapshot = snapshot;
+    target.nVolumes = volumes ? std::clamp(n, 0, KV900_MAX_VOLUMES) : 0;
+    if (target.nVolumes != 0)
+        std::memcpy(target.volumes, volumes, sizeof(RAID_VOLUME) * target.nVolumes);
+    return target;
+}
+
+bool IsTargetController(const RequestTarget &target, const CONTROLLER &fresh)
+{
+    return SameController(target.snapshot, fresh, target.volumes, target.nVolumes);
+}
+
 QString ChangedWhileAskingText()
 {
     return Tr(QT_TRANSLATE_NOOP("RaidRequest",

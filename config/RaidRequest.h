@@ -49,6 +49,23 @@ bool SameRaidInSlot(const CONTROLLER &snapshot, const CONTROLLER &fresh, int slo
 // both times with the same model name and serial, compared as stored.
 bool SameDisksAtPorts(const CONTROLLER &snapshot, const CONTROLLER &fresh, const RAID_VOLUME *volumes, int n);
 
+// Whether `fresh` is the controller the n records of a request were built for from
+// `snapshot`: its serial word and, at every port the request names, the same disk.
+// Chips of one serial word exist; their disks tell them apart.
+bool SameController(const CONTROLLER &snapshot, const CONTROLLER &fresh, const RAID_VOLUME *volumes, int n);
+
+// The controller a request goes to, as the page that built the request saw it: its
+// record and the request's records, whose ports name the disks to recognise it by.
+struct RequestTarget {
+    CONTROLLER snapshot;
+    RAID_VOLUME volumes[KV900_MAX_VOLUMES];
+    int nVolumes;
+};
+// The target of the n (at most five) records `volumes` built from `snapshot`.
+RequestTarget MakeRequestTarget(const CONTROLLER &snapshot, const RAID_VOLUME *volumes, int n);
+// Whether `fresh` is the target's controller (SameController).
+bool IsTargetController(const RequestTarget &target, const CONTROLLER &fresh);
+
 // The warning shown when the controller changed under a request that was about to go.
 QString ChangedWhileAskingText();
 

@@ -1,7 +1,10 @@
 // The verdict on a kept request that no controller event settled, on plain records: a
-// creation is done when a RAID of its level has its members on the requested areas, a
-// deletion when none of its RAIDs is left; what is not done fails when the controller
-// changed or is gone, and otherwise waits for the restart question.
+// creation is done when a RAID of its level and capacity has its members on the
+// requested areas and is in a state the creation events accept, a deletion when none of
+// its RAIDs is left; what is not done fails when the controller changed or is gone, and
+// otherwise waits for the restart question. The request's controller is the one of its
+// serial word with the request's disks at the named ports, and no verdict comes from
+// the records when two could be it.
 #include "app/EventReaction.h"
 #include "app/RequestVerdict.h"
 
@@ -20,33 +23,62 @@ void SetText(char *field, std::size_t nSize, const char *szText)
     std::strncpy(field, szText, nSize - 1);
 }
 
-// A RAID 5 over ports 1, 2 and 3, page 0 from unit 100, 5000 units each, in slot 2.
-std::unique_ptr<CONTROLLER> WithRaid5()
+constexpr uint32_t kCapacity = 10000;
+constexpr uint8_t kStateDegraded = 1;
+constexpr uint8_t kStateNormal = 3;
+
+// A Normal RAID 5 "Five" over ports 1, 2 and 3, page 0 from unit 100, 5000 units each, in
+// slot 2; or, with bMirror, a RAID 1 over ports 1 and 2. The disks on ports 0 to 4 are
+// "KD-A" with the serials "<szDisks>0" to "<szDisks>4".
+std::unique_ptr<CONTROLLER> WithRaid(bool bMirror = false, const char *szDisks = "SA")
 {
     auto controller = std::make_unique<CONTROLLER>();
     std::memset(controller.get(), 0, sizeof(CONTROLLER));
+    controller->nSerial = 0x4B560100;
+    for (int p = 0; p < KV900_MAX_PORTS; ++p) {
+        SATA_PORT &disk = controller->sataPort[p];
+        disk.nState = p == 0 || p == 4 ? KV900_DISK_FREE : KV900_DISK_RAID_PAGES;
+        SetText(disk.szModel, sizeof(disk.szModel), "KD-A");
+        SetText(disk.szSerial, sizeof(disk.szSerial), (QByteArray(szDisks) + QByteArray::number(p)).constData());
+    }
     RAID_PORT &raid = controller->raidPort[2];
     raid.nType = KV900_RAID_TYPE_RAID;
-    raid.nLevel = KV900_LEVEL_RAID5;
-    raid.nMemberCount = 3;
+    raid.nLevel = bMirror ? KV900_LEVEL_RAID1 : KV900_LEVEL_RAID5;
+    raid.nState = kStateNormal;
+    raid.nCapacity = kCapacity;
+    raid.nMemberCount = bMirror ? 2 : 3;
     SetText(raid.szName, sizeof(raid.szName), "Five");
     SetText(raid.szSerial, sizeof(raid.szSerial), "R5-1");
-    for (uint8_t m = 0; m < 3; ++m)
+    for (uint8_t m = 0; m < raid.nMemberCount; ++m)
         raid.members[m] = RAID_MEMBER{1, 0, 0, uint8_t(m + 1), 100, 5000};
     return controller;
 }
 
-RAID_VOLUME Creation()
+// The creation request that asked for the RAID of WithRaid.
+RAID_VOLUME Creation(bool bMirror = false)
 {
     RAID_VOLUME volume{};
-    volume.nLevel = KV900_LEVEL_RAID5;
-    volume.nMemberCount = 3;
-    for (int m = 0; m < 3; ++m) {
+    volume.nLevel = bMirror ? KV900_LEVEL_RAID1 : KV900_LEVEL_RAID5;
+    volume.nCapacity = kCapacity;
+    volume.nMemberCount = bMirror ? 2 : 3;
+    for (int m = 0; m < volume.nMemberCount; ++m) {
         volume.memberPort[m] = uint8_t(m + 1);
         volume.memberStart[m] = 100;
         volume.memberSize[m] = 5000;
     }
     return volume;
+}
+
+// A deletion request for "Gone" and, with bFive, "Five" as well.
+RAID_DELETEINFO Deletion(bool bFive)
+{
+    RAID_DELETEINFO deleteInfo{};
+    deleteInfo.nRaidCount = bFive ? 2 : 1;
+    SetText(deleteInfo.szRaidName[0], sizeof(deleteInfo.szRaidName[0]), "Gone");
+    SetText(deleteInfo.szRaidSerial[0], sizeof(deleteInfo.szRaidSerial[0]), "G-1");
+    SetText(deleteInfo.szRaidName[1], sizeof(deleteInfo.szRaidName[1]), "Five");
+    SetText(deleteInfo.szRaidSerial[1], sizeof(deleteInfo.szRaidSerial[1]), "R5-1");
+    return deleteInfo;
 }
 
 } // namespace
@@ -63,13 +95,20 @@ private slots:
         QTest::addColumn<bool>("bChanged");
         QTest::addColumn<RequestVerdict>("expected");
         // change: 0 none, 1 another level, 2 another member size, 3 a member missing,
-        // 4 another member start, 5 the deletion's second RAID still there.
+        // 4 another member start, 5 the deletion's second RAID still there, 6 the new
+        // RAID Degraded, 7 the new RAID 5 in Backup, 8 a new RAID 1 in Backup, 9 another
+        // capacity.
         QTest::newRow("created") << 1 << 0 << true << true << RequestVerdict::Done;
         QTest::newRow("created, nothing changed") << 1 << 0 << true << false << RequestVerdict::Done;
         QTest::newRow("another level") << 1 << 1 << true << true << RequestVerdict::Failed;
         QTest::newRow("another member size") << 1 << 2 << true << true << RequestVerdict::Failed;
         QTest::newRow("a member missing") << 1 << 3 << true << true << RequestVerdict::Failed;
         QTest::newRow("another member start") << 1 << 4 << true << false << RequestVerdict::NotSeenYet;
+        QTest::newRow("another capacity") << 1 << 9 << true << false << RequestVerdict::NotSeenYet;
+        // A new RAID in a state the creation events fail fails here too, changed or not.
+        QTest::newRow("created Degraded") << 1 << 6 << true << false << RequestVerdict::Failed;
+        QTest::newRow("RAID 5 created in Backup") << 1 << 7 << true << true << RequestVerdict::Failed;
+        QTest::newRow("RAID 1 created in Backup") << 1 << 8 << true << false << RequestVerdict::Done;
         QTest::newRow("controller gone") << 1 << 0 << false << false << RequestVerdict::Failed;
         QTest::newRow("deleted") << 2 << 0 << true << true << RequestVerdict::Done;
         QTest::newRow("one RAID left, changed") << 2 << 5 << true << true << RequestVerdict::Failed;
@@ -85,17 +124,10 @@ private slots:
         QFETCH(bool, bChanged);
         QFETCH(RequestVerdict, expected);
 
-        auto controller = WithRaid5();
-        RAID_VOLUME volume = Creation();
-        RAID_DELETEINFO deleteInfo{};
-        if (kind == PendingRequest::kDeletion) {
-            // The request deletes "Gone" (no longer there) and, in row 5, "Five" as well.
-            deleteInfo.nRaidCount = change == 5 ? 2 : 1;
-            SetText(deleteInfo.szRaidName[0], sizeof(deleteInfo.szRaidName[0]), "Gone");
-            SetText(deleteInfo.szRaidSerial[0], sizeof(deleteInfo.szRaidSerial[0]), "G-1");
-            SetText(deleteInfo.szRaidName[1], sizeof(deleteInfo.szRaidName[1]), "Five");
-            SetText(deleteInfo.szRaidSerial[1], sizeof(deleteInfo.szRaidSerial[1]), "R5-1");
-        }
+        const bool bMirror = change == 8;
+        auto controller = WithRaid(bMirror);
+        RAID_VOLUME volume = Creation(bMirror);
+        const RAID_DELETEINFO deleteInfo = Deletion(change == 5);
         RAID_PORT &raid = controller->raidPort[2];
         switch (change) {
         case 1:
@@ -110,11 +142,82 @@ private slots:
         case 4:
             raid.members[0].nStart = 0;
             break;
+        case 6:
+            raid.nState = kStateDegraded;
+            break;
+        case 7:
+        case 8:
+            raid.nState = KV900_RAID_STATE_BACKUP;
+            break;
+        case 9:
+            raid.nCapacity = kCapacity - 1;
+            break;
         default:
             break;
         }
         const KeptRequest kept{uint8_t(kind), &volume, &deleteInfo};
         QCOMPARE(JudgeKeptRequest(kept, bFound ? controller.get() : nullptr, bChanged), expected);
+    }
+
+    // The request names ports 1 to 3; the controllers carry one serial word.
+    void requestController_data()
+    {
+        QTest::addColumn<QStringList>("disks"); // per controller: the serial prefix of its disks, or "other serial"
+        QTest::addColumn<int>("expected");
+        QTest::newRow("alone") << QStringList{"SA"} << 0;
+        QTest::newRow("second of two") << QStringList{"SB", "SA"} << 1;
+        QTest::newRow("first of three") << QStringList{"SA", "SB", "SC"} << 0;
+        QTest::newRow("another serial word") << QStringList{"other serial"} << kNoController;
+        QTest::newRow("other disks only") << QStringList{"SB", "SC"} << kNoController;
+        QTest::newRow("two with the same disks") << QStringList{"SA", "SB", "SA"} << kSeveralControllers;
+    }
+
+    void requestController()
+    {
+        QFETCH(QStringList, disks);
+        QFETCH(int, expected);
+        const auto snapshot = WithRaid(false, "SA");
+        const RAID_VOLUME volume = Creation();
+        const raidrequest::RequestTarget target = raidrequest::MakeRequestTarget(*snapshot, &volume, 1);
+        auto table = std::make_unique<KV900_CONTROLLER_INFO[]>(KV900_MAX_CONTROLLERS);
+        for (int c = 0; c < disks.size(); ++c) {
+            const bool bOther = disks.at(c) == QLatin1String("other serial");
+            table[c].ctrlRecord = *WithRaid(false, bOther ? "SA" : qPrintable(disks.at(c)));
+            if (bOther)
+                table[c].ctrlRecord.nSerial = 0x4B560101;
+        }
+        QCOMPARE(FindRequestController(table.get(), int(disks.size()), target), expected);
+        // A disk swapped at one named port since the request was built: not that controller.
+        if (expected >= 0) {
+            SetText(table[expected].ctrlRecord.sataPort[3].szSerial, 21, "SWAP");
+            QCOMPARE(FindRequestController(table.get(), int(disks.size()), target), kNoController);
+        }
+    }
+
+    // What the record shows carried out, as the events would have named it.
+    void carriedOutChanges()
+    {
+        const auto now = WithRaid();
+        const RAID_VOLUME volume = Creation();
+        const auto created = CarriedOutChanges({PendingRequest::kCreation, &volume, nullptr}, *WithRaid(), *now);
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(created.first().nCode, unsigned(EV_RAID_CREATED));
+        QCOMPARE(int(created.first().nRaidPort), 2);
+
+        // "Gone" stood in slot 4 of the snapshot and is gone; "Five" is still there.
+        auto before = WithRaid();
+        before->raidPort[4] = before->raidPort[2];
+        SetText(before->raidPort[4].szName, 41, "Gone");
+        SetText(before->raidPort[4].szSerial, 21, "G-1");
+        const RAID_DELETEINFO deleteInfo = Deletion(true);
+        const auto deleted = CarriedOutChanges({PendingRequest::kDeletion, nullptr, &deleteInfo}, *before, *now);
+        QCOMPARE(deleted.size(), 1);
+        QCOMPARE(deleted.first().nCode, unsigned(EV_RAID_DELETED));
+        QCOMPARE(int(deleted.first().nRaidPort), 4);
+
+        // Nothing carried out, nothing to show.
+        now->raidPort[2].nType = 0;
+        QVERIFY(CarriedOutChanges({PendingRequest::kCreation, &volume, nullptr}, *before, *now).isEmpty());
     }
 };
 

@@ -122,9 +122,10 @@ inline void DeleteAllWithPassword(WindowRun &run)
     QTRY_COMPARE_WITH_TIMEOUT(run.page->row(0).at(1), QStringLiteral("No RAID!"), kWaitMs);
 }
 
-// The chip refuses every command: the worker's command fails, the failure box comes at
-// once (no restart question), nothing changed, and the page is idle again.
-inline void RefusedByTheChip(WindowRun &run, const std::function<void()> &refuseCommands)
+// The chip refuses every command, so the worker fails before it sends the configuration
+// block: the failure box comes at once (no restart question), nothing changed, and the
+// page is idle again.
+inline void UnsentRequest(WindowRun &run, const std::function<void()> &refuseCommands)
 {
     refuseCommands();
     run.page->radio(KV900_LEVEL_RAID0)->setChecked(true);

@@ -1,8 +1,9 @@
 // End to end: the advanced page in the real main window against the FUSE-served emulated
 // enclosure, with the state monitor running. A RAID 5 over three ticked disks at 50 GB
 // set in the spin box, then two RAIDs that share one password deleted: each time the
-// progress window closes as a success and the records read back show the change. A chip
-// that refuses the command closes the progress window at once with the failure box.
+// progress window closes as a success and the records read back show the change. A
+// request that never reaches the chip closes the progress window at once with the
+// failure box.
 #include "tests/config/AdvPageFixtures.h"
 #include "tests/support/EmulatorDaemon.h"
 #include "tests/support/ProgressBeats.h"
@@ -140,10 +141,12 @@ private slots:
         QCOMPARE(int(info.ctrlRecord.sataPort[1].nState), 1);
     }
 
-    // The worker's failure alone ends the wait: the progress window gets no beat, so it
-    // can neither creep nor time out, and only the page's report of the refused command
-    // can close it.
-    void chipRefusalGivesTheFailureBox()
+    // The chip refuses every reply, so the worker fails at its first read and sends
+    // nothing (the configuration block itself is sent without reading an answer, so a
+    // refusal of it could not be seen). The worker's failure alone ends the wait: the
+    // progress window gets no beat, so it can neither creep nor time out, and only the
+    // page's report of the unsent request can close it.
+    void unsentRequestGivesTheFailureBox()
     {
         EMUTEST_REQUIRE_FUSE();
         DaemonWindow run;

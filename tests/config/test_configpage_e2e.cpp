@@ -1,6 +1,7 @@
 // End to end: the basic page in the real main window against the FUSE-served emulated
 // enclosure: a RAID 5 created and a password-protected mirror with a spare deleted, each
-// closing the progress window as a success, and a chip refusal closing it as a failure.
+// closing the progress window as a success, and a request that never reached the chip
+// closing it as a failure.
 #include "tests/config/ConfigWindowFlows.h"
 #include "tests/support/EmulatorDaemon.h"
 
@@ -46,14 +47,14 @@ private slots:
         configflow::DeleteAllWithPassword(run);
     }
 
-    void chipRefusalGivesTheFailureBox()
+    void unsentRequestGivesTheFailureBox()
     {
         EMUTEST_REQUIRE_FUSE();
         emutest::EmulatorDaemon daemon;
         startDaemon(daemon, configtest::kFreeDisksScenario);
         configflow::WindowRun run;
         QVERIFY(run.open());
-        configflow::RefusedByTheChip(run, [&daemon] {
+        configflow::UnsentRequest(run, [&daemon] {
             const QString szReply = daemon.control(QStringLiteral("reply-fault desk error-status on"));
             QVERIFY2(szReply.startsWith(QStringLiteral("ok")), qPrintable(szReply));
         });

@@ -113,13 +113,13 @@ private slots:
         QVERIFY(run.page->radio(KV900_LEVEL_RAID5)->isEnabled());
     }
 
-    void chipRefusalClosesTheProgressAtOnce()
+    void unsentRequestClosesTheProgressAtOnce()
     {
         emulator::InProcessEmulator emu(configtest::kFreeDisksScenario, kPattern);
         QVERIFY(emutest::DiscoverControllersAt(kPattern));
         configflow::WindowRun run;
         QVERIFY(run.open());
-        configflow::RefusedByTheChip(run, [&emu] {
+        configflow::UnsentRequest(run, [&emu] {
             emu.enclosure(0).injectReplyFault(emulator::ReplyFault::ErrorStatus, -1);
         });
     }
