@@ -128,8 +128,9 @@ void MessageWindow::setMessageText(const QColor &color)
     QTextFrameFormat format = document->rootFrame()->frameFormat();
     format.setBottomMargin(tallest);
     document->rootFrame()->setFrameFormat(format);
-    // A cursor at the end keeps the text box's own scrolling (on show, on focus) at the end.
-    m_textEdit->moveCursor(QTextCursor::End);
+    // The text box's own scrolling (on show, on focus) keeps its cursor in view: the cursor
+    // stands at the start of the last paragraph, which stays in view.
+    m_textEdit->setTextCursor(QTextCursor(document->lastBlock()));
     connect(m_textEdit->verticalScrollBar(), &QScrollBar::rangeChanged, this, &MessageWindow::slotShowKeyLines);
     slotShowKeyLines();
 }
@@ -140,12 +141,11 @@ void MessageWindow::slotShowKeyLines()
     // stops at the top of a line, the first from which the last paragraph shows whole,
     // or the paragraph's own first line when it is taller than the box.
     const QList<LineSpan> lines = LineSpans(*m_textEdit->document());
-    if (lines.isEmpty())
+    const auto key = std::find_if(lines.cbegin(), lines.cend(), [](const LineSpan &line) { return line.bLastParagraph; });
+    if (key == lines.cend())
         return;
-    const qreal keyTop = std::find_if(lines.cbegin(), lines.cend(),
-                                      [](const LineSpan &line) { return line.bLastParagraph; })->top;
-    const qreal from = qMin(lines.last().bottom - m_textEdit->viewport()->height(), keyTop);
-    const auto first = std::find_if(lines.cbegin(), lines.cend(), [from](const LineSpan &line) { return line.top >= from; });
+    const qreal from = qMin(lines.last().bottom - m_textEdit->viewport()->height(), key->top);
+    const auto first = std::find_if(lines.cbegin(), key, [from](const LineSpan &line) { return line.top >= from; });
     m_textEdit->verticalScrollBar()->setValue(qFloor(first->top));
 }
 
