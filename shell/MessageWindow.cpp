@@ -9,14 +9,43 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 enum ImageIndex {
     kBackground, kMask, kButtonNormal, kButtonClick, kButtonRollover,
     kTitleInfo, kTitleWarning, kTitleError, kBannerInfo, kBannerWarning, kBannerError,
 };
+
+// One laid-out line of the message, in document coordinates.
+struct LineSpan {
+    qreal top;
+    qreal bottom;
+    bool bLastParagraph;
+};
+
+QList<LineSpan> LineSpans(const QTextDocument &document)
+{
+    QList<LineSpan> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const bool bLast = block == document.lastBlock();
+        for (int n = 0; n < layout->lineCount(); ++n) {
+            const QTextLine line = layout->lineAt(n);
+            const qreal top = layout->position().y() + line.y();
+            lines.append({top, top + line.height(), bLast});
+        }
+    }
+    return lines;
 }
+} // namespace
 
 MessageWindow::MessageWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -74,8 +103,8 @@ void MessageWindow::setMessageText(const QColor &color)
 {
     // The box was drawn for a narrower face: the text takes the condensed one, at 12 pixels
     // or at 11 where 12 is too tall. An event text ends with what happened ("... is in
-    // DEGRADED state."): when even 11 pixels are too tall, the box shows the end and the
-    // tool tip all of it.
+    // DEGRADED state."): when even 11 pixels are too tall, the box shows that last paragraph
+    // and the tool tip all of it.
     m_textEdit->ensurePolished();
     const int nFrame = m_textEdit->frameWidth();
     for (int nPixels : {12, 11}) {
@@ -87,7 +116,37 @@ void MessageWindow::setMessageText(const QColor &color)
             return;
     }
     m_textEdit->setToolTip(m_szText);
-    m_textEdit->moveCursor(QTextCursor::End);
+    // The bar is there from the start, so that the text is not wrapped afresh once the
+    // window is on screen.
+    m_textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Room below the text for one line more, so that the box can always stop at the top
+    // of a line and still show the end.
+    QTextDocument *document = m_textEdit->document();
+    qreal tallest = document->documentMargin();
+    for (const LineSpan &line : LineSpans(*document))
+        tallest = qMax(tallest, line.bottom - line.top);
+    QTextFrameFormat format = document->rootFrame()->frameFormat();
+    format.setBottomMargin(tallest);
+    document->rootFrame()->setFrameFormat(format);
+    // The text box's own scrolling (on show, on focus) keeps its cursor in view: the cursor
+    // stands at the start of the last paragraph, which stays in view.
+    m_textEdit->setTextCursor(QTextCursor(document->lastBlock()));
+    connect(m_textEdit->verticalScrollBar(), &QScrollBar::rangeChanged, this, &MessageWindow::slotShowKeyLines);
+    slotShowKeyLines();
+}
+
+void MessageWindow::slotShowKeyLines()
+{
+    // Every layout of the text (the box's size, the bar) changes the range: the box then
+    // stops at the top of a line, the first from which the last paragraph shows whole,
+    // or the paragraph's own first line when it is taller than the box.
+    const QList<LineSpan> lines = LineSpans(*m_textEdit->document());
+    const auto key = std::find_if(lines.cbegin(), lines.cend(), [](const LineSpan &line) { return line.bLastParagraph; });
+    if (key == lines.cend())
+        return;
+    const qreal from = qMin(lines.last().bottom - m_textEdit->viewport()->height(), key->top);
+    const auto first = std::find_if(lines.cbegin(), key, [from](const LineSpan &line) { return line.top >= from; });
+    m_textEdit->verticalScrollBar()->setValue(qFloor(first->top));
 }
 
 void MessageWindow::setupFiles()

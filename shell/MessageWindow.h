@@ -41,6 +41,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+private slots:
+    void slotShowKeyLines();
+
 private:
     void setMessageText(const QColor &color);
     QString m_szText;

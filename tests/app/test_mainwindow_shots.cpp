@@ -1,7 +1,8 @@
 // Writes pictures of the real main window for review, in basic and in advanced mode,
 // cut to the window's shape: mainwindow-basic.png and mainwindow-advanced.png in the
 // folder given as the first argument, and the message windows of a degraded and a broken
-// RAID (message-event-degraded.png, message-event-broken.png). It discovers the
+// RAID (message-event-degraded.png, message-event-broken.png) and of a degraded RAID whose
+// names fill their fields, a text that scrolls (message-event-long.png). It discovers the
 // enclosures behind KIRSA_RAW_DEVICE_PATTERN as the program does; scripts/screenshots runs
 // it against the emulated enclosures.
 #include "tests/app/test_mainwindow_peer.h"
@@ -59,16 +60,23 @@ int main(int argc, char *argv[])
     if (!shots::SaveShaped(window, szOut + QStringLiteral("/mainwindow-advanced.png")))
         return 1;
 
-    // Message windows of two events with the names that real enclosures give.
-    for (const auto &[nCode, nType, szName] : {std::tuple{EV_MEMBER_OUT_DEGRADED, 1, "degraded"},
-                                                std::tuple{EV_MEMBER_OUT_BROKEN, 2, "broken"}}) {
+    // Message windows of two events with the names that real enclosures give, and one with
+    // the longest names.
+    const QString szShortDisk = QStringLiteral("KIRSA KD2000 SATA (KD2A0003)");
+    const QString szShortRaid = QStringLiteral("Archive (4B56-0001)");
+    const QString szLongDisk = QStringLiteral("WDC WD221KFGX-68B9KN0 WD Red Pro NAS HDD (WMWD2HXAZ1K9W0Q8M7MW)");
+    const QString szLongRaid = QStringLiteral("Photo Archives of the Studio Wide Mirror (WMRA-2024-0000000001)");
+    for (const auto &[nCode, nType, szName, szDisk, szRaid] :
+         {std::tuple{EV_MEMBER_OUT_DEGRADED, 1, "degraded", szShortDisk, szShortRaid},
+          std::tuple{EV_MEMBER_OUT_BROKEN, 2, "broken", szShortDisk, szShortRaid},
+          std::tuple{EV_MEMBER_OUT_DEGRADED, 1, "long", szLongDisk, szLongRaid}}) {
         EVENTLOG_DATA record;
         record.nCode = nCode;
         record.nEventType = uint8_t(nType);
         record.strController = QStringLiteral("1263927552");
         record.nDisk = 2;
-        record.strDisk = QStringLiteral("KIRSA KD2000 SATA (KD2A0003)");
-        record.strRaid = QStringLiteral("Archive (4B56-0001)");
+        record.strDisk = szDisk;
+        record.strRaid = szRaid;
         QString szTranslated;
         QString szEnglish;
         g_KirsaRaidAPI.TranslateEventMessage(&record, szTranslated, szEnglish);

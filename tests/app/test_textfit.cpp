@@ -5,6 +5,7 @@
 // Cancel, the message window's text, and the tiles and legends of the information page's
 // pictures. A text that cannot fit a tile is elided and the tile's tool tip holds what was
 // cut.
+#include "app/EventReaction.h"
 #include "app/Startup.h"
 #include "config/ConfigurationAdvPage.h"
 #include "config/ConfigurationPage.h"
@@ -27,12 +28,16 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTranslator>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 int qInitResources_KirsaRaidMgr();
@@ -199,6 +204,89 @@ void CheckButton(QPushButton *button)
     QVERIFY2(text.height() + 4 <= button->height(), qPrintable(szWhat));
 }
 
+// A name that fills its zero-padded field to the last character before the end mark.
+template <std::size_t nField, std::size_t nText>
+void FillField(char (&field)[nField], const char (&szText)[nText])
+{
+    static_assert(nText == nField, "the name must fill its field");
+    std::memcpy(field, szText, nText);
+}
+
+// The longest record of every event that opens a message window: names that fill their
+// fields, the widest controller serial, every disk error bit, every rail at fault.
+QList<EventMessage> LongestEvents()
+{
+    constexpr uint8_t kController = KV900_MAX_CONTROLLERS - 1;
+    constexpr uint8_t kPort = KV900_MAX_PORTS - 1;
+    constexpr uint8_t kRaid = KV900_MAX_RAIDS - 1;
+    std::unique_ptr<KV900_CONTROLLER_INFO[]> table(new KV900_CONTROLLER_INFO[KV900_MAX_CONTROLLERS]);
+    std::memset(table.get(), 0, sizeof(KV900_CONTROLLER_INFO) * KV900_MAX_CONTROLLERS);
+    CONTROLLER &controller = table[kController].ctrlRecord;
+    controller.nSerial = 4294967295u;
+    RAID_PORT &raid = controller.raidPort[kRaid];
+    FillField(raid.szName, "Photo Archives of the Studio Wide Mirror");
+    FillField(raid.szSerial, "WMRA-2024-0000000001");
+    SATA_PORT &disk = controller.sataPort[kPort];
+    FillField(disk.szModel, "WDC WD221KFGX-68B9KN0 WD Red Pro NAS HDD");
+    FillField(disk.szSerial, "WMWD2HXAZ1K9W0Q8M7MW");
+    disk.nErrorBits = 0x3FFF;
+    HW_MONITOR_INFO monitor{};
+    monitor.nVoltPresent = 0x0F;
+    monitor.nVolt1_2 = 1200;
+    monitor.nVolt3_3 = 3300;
+    monitor.nVolt5 = 5000;
+    monitor.nVolt12 = 12000;
+    monitor.nFanRPM = 4294967295u;
+    monitor.nTemperature = 255;
+
+    QList<EventMessage> messages;
+    for (unsigned int nCode = 0; nCode <= EV_TEMPERATURE_ABNORMAL; ++nCode) {
+        EventMessage message;
+        const uint8_t nRaidArgument = nCode == EV_VOLTAGE_ABNORMAL ? 0x78 : kRaid;
+        if (BuildEventMessage(nCode, kController, nRaidArgument, kPort, table.get(), table.get(), monitor, message))
+            messages << message;
+    }
+    return messages;
+}
+
+// The lines of the box's text as the document lays them out, top and bottom in document
+// coordinates.
+QList<QPair<qreal, qreal>> DocumentLines(const QTextDocument &document)
+{
+    QList<QPair<qreal, qreal>> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int n = 0; n < layout->lineCount(); ++n) {
+            const QTextLine line = layout->lineAt(n);
+            const qreal top = layout->position().y() + line.y();
+            lines << qMakePair(top, top + line.height());
+        }
+    }
+    return lines;
+}
+
+// The first line that shows in the box starts at or below the box's top edge: no line is
+// cut through at the top.
+void CheckWholeLines(QTextEdit &text, const char *szWhat)
+{
+    const qreal top = text.verticalScrollBar()->value();
+    const qreal bottom = top + text.viewport()->height();
+    const QList<QPair<qreal, qreal>> lines = DocumentLines(*text.document());
+    QVERIFY2(!lines.isEmpty(), szWhat);
+    for (const auto &[lineTop, lineBottom] : lines) {
+        if (lineBottom <= top)
+            continue;
+        QVERIFY2(lineTop >= top, qPrintable(QStringLiteral("%1: the top line spans %2 to %3 in a box from %4 to %5")
+                                                .arg(QLatin1String(szWhat))
+                                                .arg(lineTop)
+                                                .arg(lineBottom)
+                                                .arg(top)
+                                                .arg(bottom)));
+        return;
+    }
+    QFAIL(szWhat);
+}
+
 } // namespace
 
 class TestTextFit : public QObject {
@@ -350,48 +438,40 @@ private slots:
         QVERIFY(nButtons >= 8);
     }
 
-    // Each event text with names as long as real ones shows what happened.
+    // Every event that opens a message window, with the longest names the records hold:
+    // the last paragraph, what happened, is in view from its first line to its last, and
+    // the top line of the box is whole.
     void messageWindow()
     {
         int nTexts = 0;
-        for (int nCode = EV_MEMBER_IN_NORMAL; nCode <= EV_RAID_DELETED; ++nCode) {
-            EVENTLOG_DATA record;
-            record.nCode = nCode;
-            record.nEventType = 1;
-            record.nController = 3;
-            record.strController = QStringLiteral("1263927552");
-            record.nDisk = 4;
-            record.strDisk = QStringLiteral("KIRSA KD2000 SATA (KD2A0003)");
-            record.strRaid = nCode == EV_DISK_ERROR ? QStringLiteral("128") : QStringLiteral("Archive (4B56-0001)");
-            record.strModule = record.strRaid;
+        for (const EventMessage &message : LongestEvents()) {
             QString szTranslated;
             QString szEnglish;
-            g_KirsaRaidAPI.TranslateEventMessage(&record, szTranslated, szEnglish);
-            if (szTranslated.isEmpty())
-                continue;
+            g_KirsaRaidAPI.TranslateEventMessage(&message.record, szTranslated, szEnglish);
+            QVERIFY2(!szTranslated.isEmpty(), qPrintable(QString::number(message.record.nCode)));
             ++nTexts;
-            MessageWindow window(szTranslated, 1, nullptr, false);
+            MessageWindow window(szTranslated, message.record.nEventType, nullptr, false);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             auto *text = window.findChild<QTextEdit *>();
             QVERIFY(text);
-            // The last paragraph, what happened, is in view from its first line to its last.
             QTextCursor end(text->document());
             end.movePosition(QTextCursor::End);
             QTextCursor start = end;
             start.movePosition(QTextCursor::StartOfBlock);
             const QRect view = text->viewport()->rect();
             const QString szWhat = QStringLiteral("code %1: \"%2\" is %3 pixels high in %4")
-                                       .arg(nCode)
+                                       .arg(message.record.nCode)
                                        .arg(szTranslated)
                                        .arg(text->document()->size().height())
                                        .arg(view.height());
             QVERIFY2(view.contains(text->cursorRect(start)) && view.contains(text->cursorRect(end)), qPrintable(szWhat));
+            CheckWholeLines(*text, qPrintable(szWhat));
             // What the box cannot show, the tool tip does.
             if (text->verticalScrollBar()->maximum() > 0)
                 QVERIFY2(text->toolTip() == szTranslated, qPrintable(szWhat));
         }
-        QVERIFY(nTexts > 10);
+        QCOMPARE(nTexts, 19);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -151,6 +152,8 @@ void TestSkinnedWindows::messageLongTextScrolls()
     // Wrapped at the box's width: no horizontal scrolling.
     QCOMPARE(edit->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(edit->toPlainText(), szText);
+    // One paragraph taller than the box shows from its first line, whole.
+    QCOMPARE(edit->cursorRect(QTextCursor(edit->document())).top(), 0);
 }
 
 void TestSkinnedWindows::messageEmptyText()
