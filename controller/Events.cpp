@@ -339,6 +339,16 @@ int _IsRaidUpdate(const CONTROLLER *fresh, uint8_t a, const CONTROLLER *earlier,
     return (*code0 != 0 || *code1 != 0) ? 1 : 0;
 }
 
+int _CountSameDisks(const CONTROLLER *a, const CONTROLLER *b) {
+    int nSame = 0;
+    for (uint8_t i = 0; i < KV900_MAX_PORTS; ++i) {
+        if (isPresent(a->sataPort[i].nState) && isPresent(b->sataPort[i].nState) &&
+            sameDisk(a->sataPort[i], b->sataPort[i]))
+            ++nSame;
+    }
+    return nSame;
+}
+
 uint8_t _FindControllerEvents(uint8_t nController, const CONTROLLER *fresh, const CONTROLLER *earlier,
                               const NOTIFICATION_GROUP *group, const RAID_PORT *slotReads,
                               EVENT_TYPE events[KV900_MAX_EVENTS]) {

@@ -1,5 +1,6 @@
 /* Controller discovery, the hot-plug flag and the reading of controller records. */
 #include "controller/KirsaRaidInternal.h"
+#include "controller/KirsaRaidOpsInternal.h"
 
 #include <cstdio>
 
@@ -428,6 +429,28 @@ static int _ClearNotifications(uint8_t nController)
     });
 }
 
+/* The previous record of controller j's chip among `previous`: the one of its serial
+ * word. Fresh chip ids at every scan cannot tell apart enclosures of one serial, so
+ * among those the record holding most of the same disks wins, then the one of the
+ * same chip id, then the one at the same index. NULL when none has the serial. */
+static const CONTROLLER *_OwnPreviousRecord(const CONTROLLER *previous, uint8_t nPrevious, uint8_t j)
+{
+    const CONTROLLER &now = g_CtrlInfo[j];
+    const CONTROLLER *own = nullptr;
+    int nOwnScore = -1;
+    for (uint8_t k = 0; k < nPrevious; ++k) {
+        if (previous[k].nRegistered != 0xFF || previous[k].nSerial != now.nSerial)
+            continue;
+        const int nScore = _CountSameDisks(&previous[k], &now) * 4 +
+                           (previous[k].nChipID == now.nChipID ? 2 : 0) + (k == j ? 1 : 0);
+        if (nScore > nOwnScore) {
+            own = &previous[k];
+            nOwnScore = nScore;
+        }
+    }
+    return own;
+}
+
 uint8_t InitAllController(CONTROLLER controllers[KV900_MAX_CONTROLLERS])
 {
     const bool bFirst = FirstInit == 0;
@@ -446,7 +469,7 @@ uint8_t InitAllController(CONTROLLER controllers[KV900_MAX_CONTROLLERS])
         _ScanControllers();
 
     /* A scan may list the controllers in another order: each keeps the previous record
-     * of its own chip, found by serial word (and chip id among equal serials). */
+     * of its own chip, found by serial word. */
     CONTROLLER previous[KV900_MAX_CONTROLLERS];
     std::memcpy(previous, g_PreCtrlInfo, sizeof previous);
     const uint8_t nPrevious = bFirst ? 0 : nPreviousCount;
@@ -454,13 +477,7 @@ uint8_t InitAllController(CONTROLLER controllers[KV900_MAX_CONTROLLERS])
         CONTROLLER fresh = g_CtrlInfo[j];
         if (GetControllerInfo(j, &fresh))
             g_CtrlInfo[j] = fresh;
-        const CONTROLLER *own = nullptr;
-        for (uint8_t k = 0; k < nPrevious; ++k) {
-            if (previous[k].nRegistered != 0xFF || previous[k].nSerial != g_CtrlInfo[j].nSerial)
-                continue;
-            if (!own || previous[k].nChipID == g_CtrlInfo[j].nChipID || (k == j && own->nChipID != g_CtrlInfo[j].nChipID))
-                own = &previous[k];
-        }
+        const CONTROLLER *own = _OwnPreviousRecord(previous, nPrevious, j);
         /* Without a record of its own a controller starts from its present state, so
          * that its first analysis reports no changes it never had. */
         g_PreCtrlInfo[j] = own ? *own : g_CtrlInfo[j];

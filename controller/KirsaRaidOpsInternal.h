@@ -39,6 +39,9 @@ void _GetValidRaidPage(const CONTROLLER *record, uint8_t nPort, uint8_t *pageBit
 int _IsRaidUpdate(const CONTROLLER *fresh, uint8_t a, const CONTROLLER *earlier, uint8_t b, uint8_t *code0,
                   uint8_t *code1);
 
+/* Number of ports at which both records hold a disk of the same model and serial. */
+int _CountSameDisks(const CONTROLLER *a, const CONTROLLER *b);
+
 /* The comparison of ControllerEvent on records already read. `slotReads` holds the five
  * one-slot reads for kind 4 (NULL otherwise). Returns the event count (0..10). */
 uint8_t _FindControllerEvents(uint8_t nController, const CONTROLLER *fresh, const CONTROLLER *earlier,

@@ -688,6 +688,83 @@ private slots:
         QCOMPARE(val(previous.nSerial), 0x4B560202u);
     }
 
+    // Two enclosures of one serial word, the second with its own disks and a RAID. Fresh
+    // chip ids at every discovery cannot tell them apart: when the first goes away, or the
+    // kernel names the two in the other order, each must still compare with its own
+    // previous record, found by its disks, with changes pending on the chips.
+    void twinsOfOneSerialKeepTheirOwnRecords_data()
+    {
+        QTest::addColumn<bool>("bFlip");
+        QTest::addColumn<int>("nPulledPort");
+        QTest::addColumn<QList<int>>("shelfCodes");
+        QTest::newRow("first unplugged") << false << -1 << QList<int>{};
+        QTest::newRow("first unplugged, a disk pulled from the second") << false << 2 << QList<int>{EV_DISK_UNPLUGGED};
+        QTest::newRow("order flipped") << true << -1 << QList<int>{};
+        QTest::newRow("order flipped, a disk pulled from the second") << true << 2 << QList<int>{EV_DISK_UNPLUGGED};
+    }
+
+    void twinsOfOneSerialKeepTheirOwnRecords()
+    {
+        QFETCH(bool, bFlip);
+        QFETCH(int, nPulledPort);
+        QFETCH(QList<int>, shelfCodes);
+        // Each enclosure is also reached through a later node (5, 6), so that the first
+        // two nodes can be handed to the other enclosure.
+        emulator::InProcessEmulator emu(R"({ "enclosures": [
+            { "name": "desk", "serial": "0x4B560300",
+              "disks": [{ "port": 0, "model": "KIRSA KD1000 SATA", "serial": "DESK0", "capacityGB": 1000 },
+                        { "port": 1, "model": "KIRSA KD1000 SATA", "serial": "DESK1", "capacityGB": 1000 }],
+              "volumes": [{ "node": 0, "sizeMiB": 16 }, { "node": 5, "sizeMiB": 16 }] },
+            { "name": "shelf", "serial": "0x4B560300",
+              "disks": [{ "port": 0, "model": "KIRSA KD2000 SATA", "serial": "SHELF0", "capacityGB": 2000 },
+                        { "port": 1, "model": "KIRSA KD2000 SATA", "serial": "SHELF1", "capacityGB": 2000 },
+                        { "port": 2, "model": "KIRSA KD500 SATA", "serial": "SHELF2", "capacityGB": 500 }],
+              "raids": [{ "slot": 0, "name": "Mirror", "level": "RAID 1",
+                          "members": [{ "port": 0, "size": 20000 }, { "port": 1, "size": 20000 }] }],
+              "volumes": [{ "node": 1, "sizeMiB": 16 }, { "node": 6, "sizeMiB": 16 }] }
+        ] })");
+        CONTROLLER controllers[KV900_MAX_CONTROLLERS];
+        QCOMPARE(InitAllController(controllers), uint8_t(2));
+        QCOMPARE(QByteArray(controllers[0].sataPort[0].szSerial), QByteArray("DESK0"));
+
+        if (bFlip) {
+            platform::attachRawDevice("/emu/rdisk0", [] { return platform::openRawDevice("/emu/rdisk6"); });
+            platform::attachRawDevice("/emu/rdisk1", [] { return platform::openRawDevice("/emu/rdisk5"); });
+            emu.enclosure(0).setNotificationByte(0, 0x01);
+        } else {
+            emu.unplug(0);
+        }
+        if (nPulledPort >= 0)
+            QCOMPARE(emu.enclosure(1).pullDisk(nPulledPort), std::string());
+        else
+            emu.enclosure(1).setNotificationByte(0, 0x01);
+        SetNotifyFlag(1);
+        QCOMPARE(InitAllController(controllers), uint8_t(bFlip ? 2 : 1));
+        QCOMPARE(QByteArray(controllers[0].sataPort[0].szSerial), QByteArray("SHELF0"));
+
+        for (uint8_t j = 0; j < (bFlip ? 2 : 1); ++j) {
+            const QByteArray szFirstDisk(controllers[j].sataPort[0].szSerial);
+            const QList<int> expected = szFirstDisk == "SHELF0" ? shelfCodes : QList<int>{};
+            NOTIFICATION_GROUP group{};
+            HW_MONITOR_INFO monitor{};
+            QCOMPARE(GetNotificationFlag(j, &group, &monitor), 1);
+            CONTROLLER previous{};
+            EVENT_TYPE events[KV900_MAX_EVENTS] = {};
+            uint8_t nCount = 0xEE;
+            const uint8_t nGiven = ControllerEvent(j, &previous, &group, events, &nCount);
+            QList<int> codes;
+            for (uint8_t i = 0; i < nCount && i < KV900_MAX_EVENTS; ++i) {
+                if (events[i].nCode != EV_NONE)
+                    codes << events[i].nCode;
+            }
+            QCOMPARE(codes, expected);
+            QCOMPARE(int(nGiven), expected.size());
+            if (!expected.isEmpty())
+                QCOMPARE(int(events[0].nPort), nPulledPort);
+            QCOMPARE(QByteArray(previous.sataPort[0].szSerial), szFirstDisk);
+        }
+    }
+
     // A name that the kernel gave to another disk after an unplug: the call fails
     // without a single write there and asks for a new discovery.
     void nodeSwappedBehindItsNameIsNotWritten()
