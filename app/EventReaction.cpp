@@ -245,13 +245,19 @@ uint8_t DeletedPageRaidSlot(const CONTROLLER &previous, uint8_t nPort, int nPage
         return bPage0 ? disk.nPage0Raid : disk.nPage1Raid;
     const char *szName = bPage0 ? disk.szPage0RaidName : disk.szPage1RaidName;
     const char *szSerial = bPage0 ? disk.szPage0RaidSerial : disk.szPage1RaidSerial;
-    for (uint8_t q = 0; q < KV900_MAX_RAIDS; ++q) {
-        const RAID_PORT &raid = previous.raidPort[q];
+    const int nSlot = RaidSlotNamed(previous, szName, szSerial);
+    return nSlot >= 0 ? uint8_t(nSlot) : kUnknownRaid;
+}
+
+int RaidSlotNamed(const CONTROLLER &controller, const char *szName, const char *szSerial)
+{
+    for (int r = 0; r < KV900_MAX_RAIDS; ++r) {
+        const RAID_PORT &raid = controller.raidPort[r];
         if (raid.nType == KV900_RAID_TYPE_RAID && std::memcmp(raid.szName, szName, sizeof(raid.szName)) == 0
             && std::memcmp(raid.szSerial, szSerial, sizeof(raid.szSerial)) == 0)
-            return q;
+            return r;
     }
-    return kUnknownRaid;
+    return -1;
 }
 
 QList<SensorFaultEvent> SensorFaultEvents(uint8_t nFault)

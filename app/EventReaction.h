@@ -67,6 +67,9 @@ bool MatchCreatedMember(const CONTROLLER &controller, const RAID_VOLUME &request
 // `disk` and whose area lies on a page named by nPageBits. Returns how many it marked.
 int MarkDeletedMember(RAID_DELETEINFO &request, const SATA_PORT &disk, uint8_t nPageBits);
 
+// The slot of the RAID that carries this name and serial in `controller`; -1 when none does.
+int RaidSlotNamed(const CONTROLLER &controller, const char *szName, const char *szSerial);
+
 // The RAID slot that the vanished page (0 or 1) of a disk belonged to, read from the
 // controller as it was: a spare page is found by its RAID's name and serial (0xFF when no
 // RAID carries them), any other page names its slot itself.

@@ -4,26 +4,6 @@
 #include "service/KirsaRaidAPIDef.h"
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-bool SameRaid(const RAID_PORT &raid, const char *szName, const char *szSerial)
-{
-    return raid.nType == KV900_RAID_TYPE_RAID && std::memcmp(raid.szName, szName, sizeof(raid.szName)) == 0
-           && std::memcmp(raid.szSerial, szSerial, sizeof(raid.szSerial)) == 0;
-}
-
-// The slot of the RAID named so in `controller`; -1 when none is.
-int RaidSlotNamed(const CONTROLLER &controller, const char *szName, const char *szSerial)
-{
-    for (int r = 0; r < KV900_MAX_RAIDS; ++r)
-        if (SameRaid(controller.raidPort[r], szName, szSerial))
-            return r;
-    return -1;
-}
-
-} // namespace
 
 int CreatedRaidSlot(const CONTROLLER &controller, const RAID_VOLUME &request, bool *pbGood)
 {
