@@ -266,7 +266,7 @@ private:
     RAID_VOLUME pendingVolume;
     RAID_DELETEINFO pendingDeleteInfo;
     raidrequest::RequestTarget pendingTarget{};  // the controller of the pending request
-    bool bPendingControllerChanged = false;  // re-discovered during the wait
+    bool bPendingControllerChanged = false;  // a re-discovery during the wait missed its controller
     unsigned int nPendingRun = 0;            // grows with every request and every end of one
     StateMonitorThread monitorThread;
     ValidateAPThread validateThread;

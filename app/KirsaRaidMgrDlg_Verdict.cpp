@@ -2,8 +2,9 @@
 // re-discovery makes the state it finds the baseline of later events, so a change the
 // chip carried out before it is never reported; and a wait that runs out may end a
 // request that took effect all the same. Both times the controller itself is asked,
-// found by its serial word and the disks the request names wherever it now sits; where
-// enclosures of one serial word hold the same disks there, the record gives no verdict.
+// found by its serial word and the disks the request names wherever it now sits (a disk
+// pulled since counts neither way); where enclosures of one serial word cannot be told
+// apart so, the record gives no verdict.
 #include "app/KirsaRaidMgrDlg.h"
 
 #include "app/ProgressMessage.h"
@@ -39,9 +40,13 @@ void KirsaRaidMgrDlg::judgeAfterRediscovery()
 {
     if (nPendingRequest == 0 || !progressWnd->isVisible())
         return;
-    bPendingControllerChanged = true;
     const int c = FindRequestController(controllerInfo, nControllerCount, pendingTarget);
-    // Not there yet, or not told apart from another, is no verdict: the events or the
+    // Only a re-discovery that missed the request's own enclosure can have lost the events
+    // of a change made before it; another enclosure or disk of the host coming or going
+    // leaves its record and its events alone.
+    if (c == kNoController)
+        bPendingControllerChanged = true;
+    // Not there, or not told apart from another, is no verdict: the events or the
     // time-out give it.
     if (c < 0)
         return;

@@ -44,7 +44,7 @@ int FindRequestController(const KV900_CONTROLLER_INFO *table, int nCount, const 
 {
     int nFound = kNoController;
     for (int c = 0; c < nCount && c < KV900_MAX_CONTROLLERS; ++c) {
-        if (!raidrequest::IsTargetController(target, table[c].ctrlRecord))
+        if (!raidrequest::MayBeTargetController(target, table[c].ctrlRecord))
             continue;
         if (nFound != kNoController)
             return kSeveralControllers;

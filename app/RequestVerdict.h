@@ -25,9 +25,10 @@ int CreatedRaidSlot(const CONTROLLER &controller, const RAID_VOLUME &request, bo
 // Whether none of the RAIDs the deletion request names (by name and serial) is left.
 bool DeletionCarriedOut(const CONTROLLER &controller, const RAID_DELETEINFO &request);
 
-// Where the request's controller sits among the first nCount entries of `table`: its
-// index, kNoController when none is it, kSeveralControllers when more than one could be
-// (one serial word and the same disks at the ports the request names).
+// Where the request's controller sits among the first nCount entries of `table`
+// (raidrequest::MayBeTargetController): its index, kNoController when none can be it,
+// kSeveralControllers when more than one could be (one serial word, no other disk at the
+// ports the request names).
 constexpr int kNoController = -1;
 constexpr int kSeveralControllers = -2;
 int FindRequestController(const KV900_CONTROLLER_INFO *table, int nCount, const raidrequest::RequestTarget &target);
@@ -41,13 +42,14 @@ struct KeptRequest {
 
 enum class RequestVerdict {
     Done,        // the change is on the chip: the success path
-    Failed,      // created in a bad state; or not on the chip of a controller that changed or is gone
-    NotSeenYet,  // not on the chip of the controller that was there all along
+    Failed,      // created in a bad state; or not on the chip of a controller that was missed or is gone
+    NotSeenYet,  // not on the chip of the controller that every re-discovery found
 };
 
-// `controller` is the controller's record read now; null when it is gone. bChanged: the
-// controllers were re-discovered during the wait, so no event will tell of a change made
-// before. A created RAID counts as Done only in a state the events accept.
+// `controller` is the controller's record read now; null when it is gone. bChanged: a
+// re-discovery during the wait did not find the controller (gone, or another disk at a
+// port the request names), so no event will tell of a change made before. A created
+// RAID counts as Done only in a state the events accept.
 RequestVerdict JudgeKeptRequest(const KeptRequest &request, const CONTROLLER *controller, bool bChanged);
 
 // A change of the request that the record shows carried out, as the event that would have

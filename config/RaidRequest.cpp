@@ -21,6 +21,38 @@ bool IsEmptyField(const char *field, size_t nSize)
     return std::all_of(field, field + nSize, [](char c) { return c == 0; });
 }
 
+// How a named port counts whose disk has gone since the snapshot.
+enum class GoneDisk { RulesOut, Unknown };
+
+// Whether the ports the n records of a request name hold in `fresh` the disks the snapshot
+// shows there (model and serial, compared as stored). A port the snapshot shows empty, or
+// that holds another disk now, rules `fresh` out; an emptied one as `gone` says.
+bool DisksAtPortsAgree(const CONTROLLER &snapshot, const CONTROLLER &fresh, const RAID_VOLUME *volumes, int n,
+                       GoneDisk gone)
+{
+    for (int k = 0; volumes && k < n && k < KV900_MAX_VOLUMES; ++k) {
+        const int nMembers = std::min<int>(volumes[k].nMemberCount, KV900_MAX_MEMBERS);
+        for (int m = 0; m < nMembers; ++m) {
+            const uchar port = volumes[k].memberPort[m];
+            if (port >= KV900_MAX_PORTS)
+                return false;
+            const SATA_PORT &before = snapshot.sataPort[port];
+            const SATA_PORT &now = fresh.sataPort[port];
+            if (before.nState == 0)
+                return false;
+            if (now.nState == 0) {
+                if (gone == GoneDisk::RulesOut)
+                    return false;
+                continue;
+            }
+            if (std::memcmp(before.szModel, now.szModel, sizeof(now.szModel)) != 0
+                || std::memcmp(before.szSerial, now.szSerial, sizeof(now.szSerial)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool MemberCountFits(int level, int nMembers)
@@ -184,21 +216,7 @@ bool SameRaidInSlot(const CONTROLLER &snapshot, const CONTROLLER &fresh, int slo
 
 bool SameDisksAtPorts(const CONTROLLER &snapshot, const CONTROLLER &fresh, const RAID_VOLUME *volumes, int n)
 {
-    for (int k = 0; volumes && k < n && k < KV900_MAX_VOLUMES; ++k) {
-        const int nMembers = std::min<int>(volumes[k].nMemberCount, KV900_MAX_MEMBERS);
-        for (int m = 0; m < nMembers; ++m) {
-            const uchar port = volumes[k].memberPort[m];
-            if (port >= KV900_MAX_PORTS)
-                return false;
-            const SATA_PORT &before = snapshot.sataPort[port];
-            const SATA_PORT &now = fresh.sataPort[port];
-            if (before.nState == 0 || now.nState == 0
-                || std::memcmp(before.szModel, now.szModel, sizeof(now.szModel)) != 0
-                || std::memcmp(before.szSerial, now.szSerial, sizeof(now.szSerial)) != 0)
-                return false;
-        }
-    }
-    return true;
+    return DisksAtPortsAgree(snapshot, fresh, volumes, n, GoneDisk::RulesOut);
 }
 
 bool SameController(const CONTROLLER &snapshot, const CONTROLLER &fresh, const RAID_VOLUME *volumes, int n)
@@ -217,9 +235,10 @@ RequestTarget MakeRequestTarget(const CONTROLLER &snapshot, const RAID_VOLUME *v
     return target;
 }
 
-bool IsTargetController(const RequestTarget &target, const CONTROLLER &fresh)
+bool MayBeTargetController(const RequestTarget &target, const CONTROLLER &fresh)
 {
-    return SameController(target.snapshot, fresh, target.volumes, target.nVolumes);
+    return fresh.nSerial == target.snapshot.nSerial
+           && DisksAtPortsAgree(target.snapshot, fresh, target.volumes, target.nVolumes, GoneDisk::Unknown);
 }
 
 QString ChangedWhileAskingText()

@@ -63,8 +63,11 @@ struct RequestTarget {
 };
 // The target of the n (at most five) records `volumes` built from `snapshot`.
 RequestTarget MakeRequestTarget(const CONTROLLER &snapshot, const RAID_VOLUME *volumes, int n);
-// Whether `fresh` is the target's controller (SameController).
-bool IsTargetController(const RequestTarget &target, const CONTROLLER &fresh);
+// Whether `fresh` may be the target's controller, judged after the request was sent: the
+// same serial word and no other disk at a port the request names. A named port emptied
+// since (a disk pulled after a deletion) neither confirms nor rules it out; before
+// sending, SameController wants every named disk there.
+bool MayBeTargetController(const RequestTarget &target, const CONTROLLER &fresh);
 
 // The warning shown when the controller changed under a request that was about to go.
 QString ChangedWhileAskingText();

@@ -57,6 +57,25 @@ int _slot(const CommandArgs &args, size_t nIndex)
     return static_cast<int>(args.number(nIndex, 0, emulator::kRaidSlots - 1, "RAID slot"));
 }
 
+// Puts the disk last pulled from the port back, or a blank disk of the given model,
+// serial and capacity (in 1/32 GB) in its place.
+std::string _insertDisk(EmulatorTarget &target, const CommandArgs &args)
+{
+    Enclosure &enclosure = _enclosure(target, args);
+    const int nPort = _port(args, 1);
+    if (args.size() == 2)
+        return _checked(enclosure.insertDisk(nPort));
+    if (args.size() != 5)
+        throw CommandError("a disk of its own needs MODEL, SERIAL and CAPACITY");
+    emulator::DiskState disk;
+    disk.szModel = args.word(2);
+    disk.szSerial = args.word(3);
+    if (disk.szModel.size() > 40 || disk.szSerial.size() > 20)
+        throw CommandError("a model has at most 40 characters, a serial at most 20");
+    disk.nCapacity = static_cast<uint32_t>(args.number(4, 1, 0xFFFFFFFFull, "capacity"));
+    return _checked(enclosure.insertDisk(nPort, disk));
+}
+
 // FNV-1a (64 bits) of a flash bank in hexadecimal: enough to tell contents apart.
 std::string _fnv1a64Hex(const std::vector<uint8_t> &bytes)
 {
@@ -290,8 +309,8 @@ void addEmulatorCommands(CommandTable &table, EmulatorTarget &target)
 
     table.add("pull-disk", "ENC PORT", 2, 2,
               [pTarget](Args args) { return _checked(_enclosure(*pTarget, args).pullDisk(_port(args, 1))); });
-    table.add("insert-disk", "ENC PORT", 2, 2,
-              [pTarget](Args args) { return _checked(_enclosure(*pTarget, args).insertDisk(_port(args, 1))); });
+    table.add("insert-disk", "ENC PORT [MODEL SERIAL CAPACITY]", 2, 5,
+              [pTarget](Args args) { return _insertDisk(*pTarget, args); });
     table.add("fail-disk", "ENC PORT", 2, 2,
               [pTarget](Args args) { return _checked(_enclosure(*pTarget, args).failDisk(_port(args, 1))); });
     table.add("disk-errors", "ENC PORT BITS", 3, 3, [pTarget](Args args) {

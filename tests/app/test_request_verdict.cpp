@@ -1,10 +1,10 @@
 // The verdict on a kept request that no controller event settled, on plain records: a
 // creation is done when a RAID of its level and capacity has its members on the
 // requested areas and is in a state the creation events accept, a deletion when none of
-// its RAIDs is left; what is not done fails when the controller changed or is gone, and
-// otherwise waits for the restart question. The request's controller is the one of its
-// serial word with the request's disks at the named ports, and no verdict comes from
-// the records when two could be it.
+// its RAIDs is left; what is not done fails when a re-discovery missed the controller or
+// it is gone, and otherwise waits for the restart question. The request's controller is
+// the one of its serial word with no other disk at the named ports (a disk pulled since
+// counts neither way), and no verdict comes from the records when two could be it.
 #include "app/EventReaction.h"
 #include "app/RequestVerdict.h"
 
@@ -162,7 +162,9 @@ private slots:
     // The request names ports 1 to 3; the controllers carry one serial word.
     void requestController_data()
     {
-        QTest::addColumn<QStringList>("disks"); // per controller: the serial prefix of its disks, or "other serial"
+        // Per controller: the serial prefix of its disks, with " pulled" when the named
+        // ports are empty now; or "other serial".
+        QTest::addColumn<QStringList>("disks");
         QTest::addColumn<int>("expected");
         QTest::newRow("alone") << QStringList{"SA"} << 0;
         QTest::newRow("second of two") << QStringList{"SB", "SA"} << 1;
@@ -170,6 +172,11 @@ private slots:
         QTest::newRow("another serial word") << QStringList{"other serial"} << kNoController;
         QTest::newRow("other disks only") << QStringList{"SB", "SC"} << kNoController;
         QTest::newRow("two with the same disks") << QStringList{"SA", "SB", "SA"} << kSeveralControllers;
+        // With its named disks all pulled, the serial word alone is left to go by.
+        QTest::newRow("alone, named disks pulled") << QStringList{"SA pulled"} << 0;
+        QTest::newRow("another's named disks pulled") << QStringList{"SB pulled", "SA"} << kSeveralControllers;
+        QTest::newRow("named disks pulled, another serial word")
+            << QStringList{"SA pulled", "other serial"} << 0;
     }
 
     void requestController()
@@ -182,14 +189,24 @@ private slots:
         auto table = std::make_unique<KV900_CONTROLLER_INFO[]>(KV900_MAX_CONTROLLERS);
         for (int c = 0; c < disks.size(); ++c) {
             const bool bOther = disks.at(c) == QLatin1String("other serial");
-            table[c].ctrlRecord = *WithRaid(false, bOther ? "SA" : qPrintable(disks.at(c)));
+            const QStringList words = disks.at(c).split(QLatin1Char(' '));
+            CONTROLLER &record = table[c].ctrlRecord;
+            record = *WithRaid(false, bOther ? "SA" : qPrintable(words.first()));
             if (bOther)
-                table[c].ctrlRecord.nSerial = 0x4B560101;
+                record.nSerial = 0x4B560101;
+            else if (words.size() > 1)
+                for (int p = 1; p <= 3; ++p)
+                    std::memset(&record.sataPort[p], 0, sizeof(SATA_PORT));
         }
         QCOMPARE(FindRequestController(table.get(), int(disks.size()), target), expected);
-        // A disk swapped at one named port since the request was built: not that controller.
         if (expected >= 0) {
-            SetText(table[expected].ctrlRecord.sataPort[3].szSerial, 21, "SWAP");
+            // A named disk pulled since the request was built counts neither way; another
+            // disk at a named port rules the controller out.
+            CONTROLLER &found = table[expected].ctrlRecord;
+            std::memset(&found.sataPort[2], 0, sizeof(SATA_PORT));
+            QCOMPARE(FindRequestController(table.get(), int(disks.size()), target), expected);
+            found.sataPort[3].nState = KV900_DISK_FREE;
+            SetText(found.sataPort[3].szSerial, 21, "SWAP");
             QCOMPARE(FindRequestController(table.get(), int(disks.size()), target), kNoController);
         }
     }

@@ -1,10 +1,11 @@
 // End to end against the FUSE-served enclosures: the verdict on a RAID creation or
 // deletion that the chip carried out (or did not) while no controller event could tell
-// the window so, and the one log line and mail that a change found so is owed. The test steps the state monitor pass by pass and hands out the
-// progress window's beats itself, so the unplug, the re-discovery and the 60-second
-// time-out come exactly where it puts them: after the worker has sent the request and
-// before the monitor saw its events. The configuration block is sent without reading the
-// chip's answer, so a chip that refuses it looks to the worker like one that took it.
+// the window so, and the one log line and mail that a change found so is owed. The test
+// steps the state monitor pass by pass and hands out the progress window's beats itself,
+// so the unplug, the pulled disk, the re-discovery and the 60-second time-out come
+// exactly where it puts them: after the worker has sent the request and before the
+// monitor saw its events. The configuration block is sent without reading the chip's
+// answer, so a chip that refuses it looks to the worker like one that took it.
 #include "tests/app/test_events_mail.h"
 #include "tests/app/test_mainwindow_peer.h"
 #include "tests/config/ConfigPagePeer.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 int qInitResources_KirsaRaidMgr();
@@ -109,6 +111,8 @@ struct GatedRun {
     StateMonitorThread monitor;
     QList<bool> finishes;
     QObject context;
+    std::atomic<int> nBatchesSent{0};
+    int nBatchesHandled = 0;
 
     bool open(const QByteArray &scenario)
     {
@@ -137,6 +141,11 @@ struct GatedRun {
         monitor.setSleeper(gate.sleeper());
         QObject::connect(&monitor, &StateMonitorThread::controllerStateChanged, window.get(),
                          &KirsaRaidMgrDlg::slotUpdateControllerState);
+        // Queued after the window's own connection: counted once the window has handled it.
+        QObject::connect(&monitor, &StateMonitorThread::controllerStateChanged, &context,
+                         [this] { ++nBatchesSent; }, Qt::DirectConnection);
+        QObject::connect(&monitor, &StateMonitorThread::controllerStateChanged, &context,
+                         [this] { ++nBatchesHandled; }, Qt::QueuedConnection);
         monitor.start();
         return gate.waitFirstStop();
     }
@@ -155,11 +164,17 @@ struct GatedRun {
         g_KirsaRaidAPI.SetEventForEMailNotification(&none);
     }
 
+    // One monitor pass, and the window's handling of all it sent.
+    void pass()
+    {
+        QVERIFY(gate.step());
+        QVERIFY(QTest::qWaitFor([this] { return nBatchesHandled == nBatchesSent; }, kWaitMs));
+    }
     // One monitor pass after an arrival or removal, as the notification thread reports it.
     void rediscover()
     {
         g_KirsaRaidAPI.SetNotificationFlag(true);
-        QVERIFY(gate.step());
+        RUN(pass());
     }
     void control(const QString &szCommand)
     {
@@ -233,38 +248,67 @@ private slots:
         QTest::addColumn<QString>("szTarget"); // the enclosure the request goes to
         QTest::addColumn<bool>("bCreate");
         QTest::addColumn<bool>("bRefused");    // the chip refuses the block; nobody sees it
-        QTest::addColumn<bool>("bUnplug");
-        QTest::addColumn<bool>("bReplugged");
-        QTest::addColumn<int>("nVerdictAt");   // 0 at the re-plug, 1 after the time-out, 2 none
+        // Control commands after the request was sent, each entry followed by a
+        // re-discovery; ";" parts one entry's commands.
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<int>("nVerdictAt");   // 0 at the last re-discovery, 1 after the time-out, 2 none
         QTest::addColumn<bool>("bDone");
+        QTest::addColumn<int>("nLines");       // lines of RAIDs created or deleted
+        QTest::addColumn<QString>("szAfter");  // a command after the verdict, then a re-discovery
         const QByteArray free(configtest::kFreeDisksScenario);
         const QByteArray mirror(configtest::kMirrorScenario);
         const QString desk = QStringLiteral("desk");
+        const QStringList replugged{QStringLiteral("unplug desk"), QStringLiteral("plug desk")};
+        const QStringList shelfReplugged{QStringLiteral("unplug shelf"), QStringLiteral("plug shelf")};
         // Unplugged and plugged again, each seen by a re-discovery: the controller comes
         // back without a record of its own, so its present state is the baseline and no
         // event will tell of the change. The re-discovery finds it carried out and says so.
-        QTest::newRow("creation, re-plugged") << free << desk << true << false << true << true << 0 << true;
-        QTest::newRow("deletion, re-plugged") << mirror << desk << false << false << true << true << 0 << true;
+        QTest::newRow("creation, re-plugged") << free << desk << true << false << replugged << 0 << true << 1 << "";
+        QTest::newRow("deletion, re-plugged") << mirror << desk << false << false << replugged << 0 << true << 1 << "";
         // Still unplugged when the wait runs out: the failure text, no restart question.
-        QTest::newRow("deletion, gone at the time-out") << mirror << desk << false << false << true << false << 1 << false;
+        QTest::newRow("deletion, gone at the time-out")
+            << mirror << desk << false << false << QStringList{QStringLiteral("unplug desk")} << 1 << false << 0
+            << "plug desk";
         // No event ever came and nothing was unplugged: the time-out reads the controller.
-        QTest::newRow("creation, no event before the time-out") << free << desk << true << false << false << false << 1 << true;
+        QTest::newRow("creation, no event before the time-out")
+            << free << desk << true << false << QStringList() << 1 << true << 1 << "";
         // Back again without the change: no verdict then, the failure text at the time-out.
-        QTest::newRow("deletion refused, re-plugged") << mirror << desk << false << true << true << true << 1 << false;
+        QTest::newRow("deletion refused, re-plugged")
+            << mirror << desk << false << true << replugged << 1 << false << 0 << "";
         // There all along and showing nothing of the request: it may hang; the restart question.
-        QTest::newRow("creation refused, nothing changed") << free << desk << true << true << false << false << 2 << false;
+        QTest::newRow("creation refused, nothing changed")
+            << free << desk << true << true << QStringList() << 2 << false << 0 << "";
+        // A member taken out right after the chip deleted the RAID, seen first by a
+        // re-discovery: the emptied port neither confirms nor rules out the enclosure, so
+        // the record's success stands, and the deletion events that follow add nothing.
+        QTest::newRow("deletion, a member pulled")
+            << mirror << desk << false << false << QStringList{QStringLiteral("pull-disk desk 0")} << 0 << true << 1
+            << "";
+        // Another disk in the member's place: the record is not the request's enclosure and
+        // gives no success; the deletion events, which miss that member, give the failure.
+        QTest::newRow("deletion, a member replaced")
+            << mirror << desk << false << false
+            << QStringList{QStringLiteral("pull-disk desk 0; insert-disk desk 0 KD-X SX0 64000")} << 0 << false << 1
+            << "";
         // Enclosures of one serial word, the request on the second: the first, which never
         // held the RAIDs in question, must not be judged in its place.
         QTest::newRow("creation on the second of one serial, re-plugged")
-            << TwinScenario(false) << kShelfKey << true << false << true << true << 0 << true;
+            << TwinScenario(false) << kShelfKey << true << false << shelfReplugged << 0 << true << 1 << "";
         QTest::newRow("deletion on the second of one serial, re-plugged")
-            << TwinScenario(true) << kShelfKey << false << false << true << true << 0 << true;
+            << TwinScenario(true) << kShelfKey << false << false << shelfReplugged << 0 << true << 1 << "";
         QTest::newRow("deletion on the second of one serial refused, re-plugged")
-            << TwinScenario(true) << kShelfKey << false << true << true << true << 1 << false;
+            << TwinScenario(true) << kShelfKey << false << true << shelfReplugged << 1 << false << 0 << "";
+        // The time-out reads every enclosure of the serial word afresh, not the first only.
+        QTest::newRow("creation on the second of one serial, no event before the time-out")
+            << TwinScenario(false) << kShelfKey << true << false << QStringList() << 1 << true << 1 << "";
+        // Another enclosure leaving and coming back is no change of the request's own: it
+        // stayed and shows nothing of the request, so the restart question.
+        QTest::newRow("creation refused, another enclosure re-plugged")
+            << TwinScenario(false) << kShelfKey << true << true << replugged << 2 << false << 0 << "";
         // The same disks behind both: the records cannot tell which one the request went
         // to, so they give no verdict; the time-out asks the restart question.
         QTest::newRow("creation on the second of two alike refused, re-plugged")
-            << TwinScenario(false, true) << kShelfKey << true << true << true << true << 2 << false;
+            << TwinScenario(false, true) << kShelfKey << true << true << shelfReplugged << 2 << false << 0 << "";
     }
 
     void verdictFollowsTheController()
@@ -274,15 +318,15 @@ private slots:
         QFETCH(QString, szTarget);
         QFETCH(bool, bCreate);
         QFETCH(bool, bRefused);
-        QFETCH(bool, bUnplug);
-        QFETCH(bool, bReplugged);
+        QFETCH(QStringList, moves);
         QFETCH(int, nVerdictAt);
         QFETCH(bool, bDone);
+        QFETCH(int, nLines);
+        QFETCH(QString, szAfter);
         const bool bTwin = szTarget == kShelfKey;
         GatedRun run;
         QVERIFY2(run.open(scenario), qPrintable(run.daemon.errorString() + run.mail.error()));
         QSignalSpy verdicts(run.window.get(), &KirsaRaidMgrDlg::closeProgressMessage);
-        QSignalSpy changed(run.window.get(), &KirsaRaidMgrDlg::CurrentControllerUnplugged);
         QSignalSpy gaveUp(run.peer->progress(), &ProgressMessage::ProgressWindowClosed);
         ConfigurationPageTestPeer &page = *run.page;
         eventmail::MailClientWatch clients;
@@ -298,16 +342,12 @@ private slots:
         // A restart question, should one come, is declined.
         run.prompts.answer = QMessageBox::No;
 
-        if (bUnplug) {
-            RUN(run.control(QStringLiteral("unplug ") + szTarget));
-            RUN(run.rediscover());
-            QTRY_VERIFY_WITH_TIMEOUT(bTwin ? changed.size() == 1 : !g_KirsaRaidAPI.GetInitState(), kWaitMs);
+        for (const QString &szMove : moves) {
+            // Only the last re-discovery may bring the verdict.
             QCOMPARE(verdicts.size(), 0);
-            if (bReplugged) {
-                RUN(run.control(QStringLiteral("plug ") + szTarget));
-                RUN(run.rediscover());
-                QTRY_COMPARE_WITH_TIMEOUT(changed.size(), bTwin ? 2 : 1, kWaitMs);
-            }
+            for (const QString &szCommand : szMove.split(QLatin1Char(';')))
+                RUN(run.control(szCommand.trimmed()));
+            RUN(run.rediscover());
         }
         if (nVerdictAt == 0) {
             // The window heard the re-discovery and judged it in the same step.
@@ -346,9 +386,8 @@ private slots:
         if (bTwin)
             QCOMPARE(run.chipRaids(QStringLiteral("desk")), QStringList());
 
-        // A change found in the record is logged and mailed once, as its event would have;
-        // one the record cannot show (the controller gone, nothing done) leaves no line.
-        const int nLines = bDone ? 1 : 0;
+        // A change found in the record or told by its events is logged and mailed once;
+        // one neither can show (the controller gone, nothing done) leaves no line.
         QStringList lines = run.raidLines();
         QCOMPARE(lines.size(), nLines);
         if (nLines != 0) {
@@ -368,16 +407,14 @@ private slots:
             QVERIFY2(message.contains(fields.at(0).toUtf8()), message.constData());
         }
 
-        if (!bDone && bUnplug && !bReplugged) {
+        if (!szAfter.isEmpty()) {
             // Back again, the enclosure shows the change the chip made meanwhile.
-            RUN(run.control(QStringLiteral("plug ") + szTarget));
+            RUN(run.control(szAfter));
             RUN(run.rediscover());
-        } else if (!bUnplug && !bRefused) {
-            // The monitor's next pass brings the events and the new records to the pages;
-            // a change already logged from the record is not logged again.
-            QSignalSpy batches(run.window.get(), &KirsaRaidMgrDlg::InfoChanged);
-            QVERIFY(run.gate.step());
-            QTRY_VERIFY_WITH_TIMEOUT(!batches.isEmpty(), kWaitMs);
+        } else if (bDone) {
+            // The monitor's next pass brings what events are still owed and the new records
+            // to the pages; a change already logged is not logged again.
+            RUN(run.pass());
             QCOMPARE(run.raidLines(), lines);
         }
         if (bTwin || bRefused)

@@ -236,21 +236,25 @@ private slots:
         QCOMPARE(int(bench.emu->enclosure(0).state().raids[0].nType), 1);
     }
 
-    // Another disk put in at a port the request names, between the snapshot the request
-    // was built from and the worker's turn: a creation member port, or the spare of a
-    // RAID to delete (the RAID itself is still in its slot). Nothing is sent.
+    // Another disk put in at a port the request names, or the disk only pulled, between
+    // the snapshot the request was built from and the worker's turn: a creation member
+    // port, or the spare of a RAID to delete (the RAID itself is still in its slot).
+    // Nothing is sent: before sending, every named disk must be there.
     void swappedDiskSendsNothing_data()
     {
         QTest::addColumn<bool>("bCreate");
         QTest::addColumn<int>("port");
-        QTest::newRow("creation member") << true << 3;
-        QTest::newRow("deletion spare") << false << 2;
+        QTest::addColumn<bool>("bReplaced");
+        QTest::newRow("creation member") << true << 3 << true;
+        QTest::newRow("deletion spare") << false << 2 << true;
+        QTest::newRow("deletion spare pulled") << false << 2 << false;
     }
 
     void swappedDiskSendsNothing()
     {
         QFETCH(bool, bCreate);
         QFETCH(int, port);
+        QFETCH(bool, bReplaced);
         Bench bench(configtest::kMirrorScenario);
         const KV900_CONTROLLER_INFO snapshot = bench.snapshot();
         ConfigureRaidThread worker(nullptr, *bench.api);
@@ -269,11 +273,13 @@ private slots:
 
         emulator::Enclosure &enclosure = bench.emu->enclosure(0);
         QCOMPARE(QString::fromStdString(enclosure.pullDisk(port)), QString());
-        emulator::DiskState other;
-        other.szModel = "KD-OTHER";
-        other.szSerial = "SWAPPED";
-        other.nCapacity = 64000;
-        QCOMPARE(QString::fromStdString(enclosure.insertDisk(port, other)), QString());
+        if (bReplaced) {
+            emulator::DiskState other;
+            other.szModel = "KD-OTHER";
+            other.szSerial = "SWAPPED";
+            other.nCapacity = 64000;
+            QCOMPARE(QString::fromStdString(enclosure.insertDisk(port, other)), QString());
+        }
 
         worker.start();
         QVERIFY(Finished(worker));

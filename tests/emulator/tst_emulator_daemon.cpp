@@ -318,6 +318,7 @@ void TestDaemon::controlCommandsReachTheModel()
         {"node-fault 3 erase", "error operation must be one of open|read|write"},
         {"node-fault 3 read 0", "error count 0 is out of range"},
         {"pull-disk left 5", "error port 5 is out of range 0..4"},
+        {"insert-disk left 0 KD-X SWAP", "error a disk of its own needs MODEL, SERIAL and CAPACITY"},
         {"degrade-raid left 9", "error RAID slot 9 is out of range 0..4"},
         {"rail left 7 5000", "error rail must be one of 3.3|5|12"},
         {"alarms left 8", "error alarm bits 8 is out of range 0..7"},
@@ -508,6 +509,14 @@ void TestDaemon::sampleScenarioThroughLibrary()
     QCOMPARE(int(fresh.raidPort[0].nState), 0); // Broken
     const QString szReply = sample.control("pull-disk desk 4");
     QVERIFY2(szReply.startsWith("error "), qPrintable(szReply));
+    // Another disk in the empty port, blank, with the model and serial given.
+    QCOMPARE(sample.control("insert-disk desk 4 KD-NEW SWAP4 64000"), QString("ok"));
+    const QJsonObject inserted =
+        _statusOf(sample.control("status desk")).value("disks").toArray().at(4).toObject();
+    QCOMPARE(inserted.value("model").toString(), QString("KD-NEW"));
+    QCOMPARE(inserted.value("serial").toString(), QString("SWAP4"));
+    QCOMPARE(int(GetControllerInfo(0, &fresh)), 1);
+    QVERIFY(fresh.sataPort[4].nState != 0);
 
     // A reply fault for one command only: the disk summary fails, the chip information not.
     QCOMPARE(sample.control("reply-fault desk corrupt on 2 1"), QString("ok"));
