@@ -429,10 +429,23 @@ static int _ClearNotifications(uint8_t nController)
     });
 }
 
+/* Whether a present controller other than j, of the record's serial word, holds more
+ * of the record's disks than the nSame that controller j holds. */
+static bool _RecordHeldElsewhere(const CONTROLLER &record, uint8_t j, int nSame)
+{
+    for (uint8_t i = 0; i < g_nControllers; ++i) {
+        if (i != j && g_CtrlInfo[i].nSerial == record.nSerial && _CountSameDisks(&record, &g_CtrlInfo[i]) > nSame)
+            return true;
+    }
+    return false;
+}
+
 /* The previous record of controller j's chip among `previous`: the one of its serial
  * word. Fresh chip ids at every scan cannot tell apart enclosures of one serial, so
  * among those the record holding most of the same disks wins, then the one of the
- * same chip id, then the one at the same index. NULL when none has the serial. */
+ * same chip id, then the one at the same index; a record whose disks another present
+ * enclosure of the serial holds more of is that one's (an enclosure plugged back in
+ * beside its twin has no record of its own). NULL when none is left. */
 static const CONTROLLER *_OwnPreviousRecord(const CONTROLLER *previous, uint8_t nPrevious, uint8_t j)
 {
     const CONTROLLER &now = g_CtrlInfo[j];
@@ -441,8 +454,10 @@ static const CONTROLLER *_OwnPreviousRecord(const CONTROLLER *previous, uint8_t 
     for (uint8_t k = 0; k < nPrevious; ++k) {
         if (previous[k].nRegistered != 0xFF || previous[k].nSerial != now.nSerial)
             continue;
-        const int nScore = _CountSameDisks(&previous[k], &now) * 4 +
-                           (previous[k].nChipID == now.nChipID ? 2 : 0) + (k == j ? 1 : 0);
+        const int nSame = _CountSameDisks(&previous[k], &now);
+        if (_RecordHeldElsewhere(previous[k], j, nSame))
+            continue;
+        const int nScore = nSame * 4 + (previous[k].nChipID == now.nChipID ? 2 : 0) + (k == j ? 1 : 0);
         if (nScore > nOwnScore) {
             own = &previous[k];
             nOwnScore = nScore;
@@ -473,10 +488,14 @@ uint8_t InitAllController(CONTROLLER controllers[KV900_MAX_CONTROLLERS])
     CONTROLLER previous[KV900_MAX_CONTROLLERS];
     std::memcpy(previous, g_PreCtrlInfo, sizeof previous);
     const uint8_t nPrevious = bFirst ? 0 : nPreviousCount;
+    /* Every record is read before any previous record is chosen: the choice compares
+     * the disks of all of them. */
     for (uint8_t j = 0; j < g_nControllers; ++j) {
         CONTROLLER fresh = g_CtrlInfo[j];
         if (GetControllerInfo(j, &fresh))
             g_CtrlInfo[j] = fresh;
+    }
+    for (uint8_t j = 0; j < g_nControllers; ++j) {
         const CONTROLLER *own = _OwnPreviousRecord(previous, nPrevious, j);
         /* Without a record of its own a controller starts from its present state, so
          * that its first analysis reports no changes it never had. */

@@ -192,11 +192,15 @@ struct GatedRun {
                 names << raid.toObject().value(QStringLiteral("name")).toString();
         return names;
     }
+    QStringList logLines() const
+    {
+        return LogLines(appDir.filePath(QStringLiteral("KirsaRaidEvent.log")));
+    }
     // The event log's lines of RAIDs created (21) and deleted (22).
     QStringList raidLines() const
     {
         QStringList lines;
-        for (const QString &szLine : LogLines(appDir.filePath(QStringLiteral("KirsaRaidEvent.log")))) {
+        for (const QString &szLine : logLines()) {
             const QString szCode = szLine.section(QLatin1Char(';'), 3, 3);
             if (szCode == QLatin1String("21") || szCode == QLatin1String("22"))
                 lines << szLine;
@@ -390,6 +394,9 @@ private slots:
         // one neither can show (the controller gone, nothing done) leaves no line.
         QStringList lines = run.raidLines();
         QCOMPARE(lines.size(), nLines);
+        // Where no disk came or went, a re-discovery invents none: the RAID lines are all.
+        if (!moves.join(QLatin1Char(';')).contains(QLatin1String("disk")))
+            QCOMPARE(run.logLines(), lines);
         if (nLines != 0) {
             const QStringList fields = lines.first().split(QLatin1Char(';'));
             QCOMPARE(fields.size(), 9);

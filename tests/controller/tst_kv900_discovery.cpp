@@ -200,6 +200,9 @@ bool runTool(const QString &szProgram, const QStringList &arguments, const QByte
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// How the second of two enclosures of one serial word comes to be found apart from the first.
+enum TwinMove { FirstUnplugged, OrderFlipped, SecondReplugged };
+
 } // namespace
 
 class TestKv900Discovery : public QObject {
@@ -690,24 +693,30 @@ private slots:
 
     // Two enclosures of one serial word, the second with its own disks and a RAID. Fresh
     // chip ids at every discovery cannot tell them apart: when the first goes away, or the
-    // kernel names the two in the other order, each must still compare with its own
-    // previous record, found by its disks, with changes pending on the chips.
+    // kernel names the two in the other order, or the second comes back beside the first,
+    // each must still compare with its own previous record, found by its disks (or with
+    // none), with changes pending on the chips.
     void twinsOfOneSerialKeepTheirOwnRecords_data()
     {
-        QTest::addColumn<bool>("bFlip");
+        QTest::addColumn<int>("move");
         QTest::addColumn<int>("nPulledPort");
         QTest::addColumn<QList<int>>("shelfCodes");
-        QTest::newRow("first unplugged") << false << -1 << QList<int>{};
-        QTest::newRow("first unplugged, a disk pulled from the second") << false << 2 << QList<int>{EV_DISK_UNPLUGGED};
-        QTest::newRow("order flipped") << true << -1 << QList<int>{};
-        QTest::newRow("order flipped, a disk pulled from the second") << true << 2 << QList<int>{EV_DISK_UNPLUGGED};
+        QTest::newRow("first unplugged") << int(FirstUnplugged) << -1 << QList<int>{};
+        QTest::newRow("first unplugged, a disk pulled from the second")
+            << int(FirstUnplugged) << 2 << QList<int>{EV_DISK_UNPLUGGED};
+        QTest::newRow("order flipped") << int(OrderFlipped) << -1 << QList<int>{};
+        QTest::newRow("order flipped, a disk pulled from the second")
+            << int(OrderFlipped) << 2 << QList<int>{EV_DISK_UNPLUGGED};
+        // Back beside the first, the second has no record of its own: the first's is not it.
+        QTest::newRow("second plugged back") << int(SecondReplugged) << -1 << QList<int>{};
     }
 
     void twinsOfOneSerialKeepTheirOwnRecords()
     {
-        QFETCH(bool, bFlip);
+        QFETCH(int, move);
         QFETCH(int, nPulledPort);
         QFETCH(QList<int>, shelfCodes);
+        const bool bFlip = move == OrderFlipped;
         // Each enclosure is also reached through a later node (5, 6), so that the first
         // two nodes can be handed to the other enclosure.
         emulator::InProcessEmulator emu(R"({ "enclosures": [
@@ -727,22 +736,31 @@ private slots:
         QCOMPARE(InitAllController(controllers), uint8_t(2));
         QCOMPARE(QByteArray(controllers[0].sataPort[0].szSerial), QByteArray("DESK0"));
 
+        if (move == SecondReplugged) {
+            emu.unplug(1);
+            SetNotifyFlag(1);
+            QCOMPARE(InitAllController(controllers), uint8_t(1));
+            emu.plug(1);
+        }
         if (bFlip) {
             platform::attachRawDevice("/emu/rdisk0", [] { return platform::openRawDevice("/emu/rdisk6"); });
             platform::attachRawDevice("/emu/rdisk1", [] { return platform::openRawDevice("/emu/rdisk5"); });
-            emu.enclosure(0).setNotificationByte(0, 0x01);
-        } else {
-            emu.unplug(0);
         }
+        if (move == FirstUnplugged)
+            emu.unplug(0);
+        else
+            emu.enclosure(0).setNotificationByte(0, 0x01);
         if (nPulledPort >= 0)
             QCOMPARE(emu.enclosure(1).pullDisk(nPulledPort), std::string());
         else
             emu.enclosure(1).setNotificationByte(0, 0x01);
         SetNotifyFlag(1);
-        QCOMPARE(InitAllController(controllers), uint8_t(bFlip ? 2 : 1));
-        QCOMPARE(QByteArray(controllers[0].sataPort[0].szSerial), QByteArray("SHELF0"));
+        const uint8_t nPresent = move == FirstUnplugged ? 1 : 2;
+        QCOMPARE(InitAllController(controllers), nPresent);
+        QCOMPARE(QByteArray(controllers[0].sataPort[0].szSerial),
+                 QByteArray(move == SecondReplugged ? "DESK0" : "SHELF0"));
 
-        for (uint8_t j = 0; j < (bFlip ? 2 : 1); ++j) {
+        for (uint8_t j = 0; j < nPresent; ++j) {
             const QByteArray szFirstDisk(controllers[j].sataPort[0].szSerial);
             const QList<int> expected = szFirstDisk == "SHELF0" ? shelfCodes : QList<int>{};
             NOTIFICATION_GROUP group{};
@@ -753,12 +771,18 @@ private slots:
             uint8_t nCount = 0xEE;
             const uint8_t nGiven = ControllerEvent(j, &previous, &group, events, &nCount);
             QList<int> codes;
+            // The settings codes (15, 16) follow a memory kept per index, not the record,
+            // and are never shown.
+            int nSettings = 0;
             for (uint8_t i = 0; i < nCount && i < KV900_MAX_EVENTS; ++i) {
-                if (events[i].nCode != EV_NONE)
-                    codes << events[i].nCode;
+                const int nCode = events[i].nCode;
+                if (nCode == EV_REBUILD_PRIORITY_CHANGED || nCode == EV_STANDBY_TIMER_CHANGED)
+                    ++nSettings;
+                else if (nCode != EV_NONE)
+                    codes << nCode;
             }
             QCOMPARE(codes, expected);
-            QCOMPARE(int(nGiven), expected.size());
+            QCOMPARE(int(nGiven), expected.size() + nSettings);
             if (!expected.isEmpty())
                 QCOMPARE(int(events[0].nPort), nPulledPort);
             QCOMPARE(QByteArray(previous.sataPort[0].szSerial), szFirstDisk);
