@@ -141,7 +141,8 @@ struct GatedRun {
         monitor.setSleeper(gate.sleeper());
         QObject::connect(&monitor, &StateMonitorThread::controllerStateChanged, window.get(),
                          &KirsaRaidMgrDlg::slotUpdateControllerState);
-        // Queued after the window's own connection: counted once the window has handled it.
+        // Counted in the monitor's thread as sent, and again once the window has handled
+        // it: the second count is queued after the window's own connection.
         QObject::connect(&monitor, &StateMonitorThread::controllerStateChanged, &context,
                          [this] { ++nBatchesSent; }, Qt::DirectConnection);
         QObject::connect(&monitor, &StateMonitorThread::controllerStateChanged, &context,
